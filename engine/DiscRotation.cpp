@@ -1,0 +1,7 @@
+#include "ImageEngine.h"
+
+namespace vorunda {
+
+void ImageEngine::RotateDisc() {}
+
+} // namespace vorunda

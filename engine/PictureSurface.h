@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vorunda {
+
+// A color in the platform's RGB encoding: red in the lowest byte, green in the
+// next, blue in the third, the top byte 0.
+using Color = std::int32_t;
+
+// What a read outside the inner area yields.
+inline constexpr Color NO_COLOR = -1;
+
+// Every marker dot of the program: red 0, green 0, blue 255.
+inline constexpr Color MARKER_BLUE = 0x00FF0000;
+
+inline constexpr Color makeColor(int red, int green, int blue) {
+    return static_cast<Color>((blue << 16) | (green << 8) | red);
+}
+inline constexpr int redOf(Color c) { return c & 0xFF; }
+inline constexpr int greenOf(Color c) { return (c >> 8) & 0xFF; }
+inline constexpr int blueOf(Color c) { return (c >> 16) & 0xFF; }
+
+// The drawing area of the picture box, as the engine and every handler see it.
+//
+// Coordinates are pixels of the inner area: x to the right, y downwards, (0, 0)
+// the top-left inner pixel. They arrive as single-precision reals; a fractional
+// coordinate addresses the pixel nearest to it (ties to even), the same rule for
+// reads and writes, so a color saved under a dot is written back to that pixel.
+//
+// Invariant: W() and H() are whole numbers of at most 300, since the grids hold
+// columns and rows 0 to 300 and every loop runs to W and H inclusive.
+class PictureSurface {
+public:
+    virtual ~PictureSurface() = default;
+
+    // Width and height of the inner area in pixels (reals holding whole numbers).
+    virtual double W() const = 0;
+    virtual double H() const = 0;
+
+    // The color shown at (x, y), or NO_COLOR outside the inner area.
+    virtual Color readPixel(float x, float y) const = 0;
+
+    // Sets the pixel at (x, y); outside the inner area it has no effect.
+    virtual void writePixel(float x, float y, Color color) = 0;
+};
+
+} // namespace vorunda

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PictureSurface.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vorunda {
+
+// Columns and rows 0 to 300: the largest inner area (300 x 300) plus the
+// column and row just outside it that every loop visits.
+inline constexpr int GRID_SIZE = 301;
+
+// A 301 x 301 table addressed by column x and row y, each 0 to 300. Every cell
+// starts at 0. Grids are created once with their owner and never re-created;
+// only their cells change.
+template <typename Cell> class Grid301 {
+public:
+    Cell& at(int x, int y) { return cells_[index(x, y)]; }
+    const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
+
+    // Cells of one column are contiguous: the loops of the program run column by
+    // column, and row by row only for the marks.
+    static constexpr int index(int x, int y) { return x * GRID_SIZE + y; }
+
+    Cell* data() { return cells_.data(); }
+    const Cell* data() const { return cells_.data(); }
+
+    friend bool operator==(const Grid301&, const Grid301&) = default;
+
+private:
+    std::array<Cell, GRID_SIZE * GRID_SIZE> cells_{};
+};
+
+// Colors of the picture (origGrid, workGrid).
+using PixelGrid = Grid301<Color>;
+
+// 1 where a pixel has been written by the current operation, 0 otherwise.
+using MarkGrid = Grid301<std::uint8_t>;
+
+// Copies the surface into the grid: every column x from 0 to W and, within it,
+// every row y from 0 to H, both ends included, so column W and row H receive
+// NO_COLOR. Cells beyond keep what they held.
+void capture(const PictureSurface& surface, PixelGrid& grid);
+
+// As above, each read copied into `first` and then into `second`.
+void capture(const PictureSurface& surface, PixelGrid& first, PixelGrid& second);
+
+// Writes every cell from column 0 to W and row 0 to H back onto the surface.
+void restore(const PixelGrid& grid, PictureSurface& surface);
+
+} // namespace vorunda
