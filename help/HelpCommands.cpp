@@ -1,0 +1,7 @@
+#include "help/HelpCommands.h"
+
+namespace vorunda {
+
+HelpCommands::HelpCommands(Form1& form) : form_(form) {}
+
+} // namespace vorunda
