@@ -4,8 +4,28 @@
 
 namespace vorunda {
 
-// The four arrow buttons: each shifts the whole picture by 30 pixels with
-// wrap-around, through readPixel and writePixel only; the grids are untouched.
+// The distance of every pan, in pixels.
+inline constexpr int PAN_SHIFT = 30;
+
+// The four arrow buttons: each shifts the whole picture by PAN_SHIFT pixels
+// with wrap-around, through readPixel and writePixel only; the grids are
+// untouched. After a click, with 0 <= x < W and 0 <= y < H and "mod" taken
+// from 0 upward, the colour at (x, y) is the old colour at
+//   PanUp:    (x, (y + 30) mod H)      PanDown:  (x, (y - 30) mod H)
+//   PanLeft:  ((x + 30) mod W, y)      PanRight: ((x - 30) mod W, y)
+// so PanUp undoes PanDown and PanLeft undoes PanRight, bit for bit.
+//
+// Each pan runs three passes, save, shift and restore, over rows or columns
+// 0 to W or H with both ends included; the extra row or column lies outside
+// the area, where a read gives NO_COLOR and a write has no effect. The save
+// pass keeps the 30 rows or columns that wrap around in a strip buffer of
+// 101 x 301 colours, zero-filled afresh for each click.
+//
+// The passes need 30 <= extent <= 300 along the shift and at most 300 across
+// it. A surface outside those limits is left unchanged: with fewer than 30
+// rows the save pass would read beyond the area and paint NO_COLOR into
+// visible pixels, and more than 300 would not fit the strip buffer. The
+// picture box of the main window is always 213 x 221, well inside.
 void PanUp(PictureSurface& surface);
 void PanDown(PictureSurface& surface);
 void PanLeft(PictureSurface& surface);
