@@ -9,10 +9,23 @@ namespace vorunda {
 
 // The picture box picOne: a widget that keeps its own image and is the
 // picture surface of the engine and of every handler.
+//
+// The kept image always has the size of the inner area (inside the 2-pixel
+// sunken border), so W x H is the outer size less the border: 213 x 221 for
+// the 217 x 225 box of the main window. Every write persists and is shown; a
+// read returns the color shown. A fractional coordinate addresses the nearest
+// pixel, an exact half going to the even neighbour, for reads and writes alike,
+// so a color saved under a dot goes back to the very pixel the dot covered.
+//
+// Invariant: the inner area is at most 300 x 300 pixels.
 class PictureBox : public QFrame, public PictureSurface {
     Q_OBJECT
 
 public:
+    // What uncovered pixels show: a blank box, and the part of the box that a
+    // smaller picture leaves free.
+    static constexpr Color BACKGROUND = makeColor(240, 240, 240);
+
     explicit PictureBox(QWidget* parent = nullptr);
 
     double W() const override;
@@ -20,7 +33,33 @@ public:
     Color readPixel(float x, float y) const override;
     void writePixel(float x, float y, Color color) override;
 
+    // Makes `picture` the box's picture: drawn from the top-left corner at its
+    // own size in pixels, cut off at the box's edges, the uncovered pixels in
+    // the background color. Earlier writes are gone.
+    void showPicture(const QImage& picture);
+
+    // The kept image, exactly W x H pixels: what Save writes.
+    QImage image() const;
+
+signals:
+    // The pointer position in pixels of the inner area (whole numbers at a
+    // scale of one), for any mouse button.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
+    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
+    // Brings the kept image to the size of the inner area, keeping what is
+    // drawn and filling new pixels with the background. A hidden widget gets
+    // its resize event only when shown, so every write checks this first.
+    void fitImageToInnerArea();
+    QPointF innerPosition(const QPointF& widgetPosition) const;
+
     QImage image_;
 };
 
