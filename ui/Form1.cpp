@@ -4,6 +4,7 @@
 #include "help/HelpCommands.h"
 #include "pan/PanCommands.h"
 #include "ui/CircleSelection.h"
+#include "ui/CommandAvailability.h"
 #include "ui/PictureBox.h"
 
 #include <QLabel>
@@ -18,7 +19,9 @@ namespace {
 // The layout is given in twips; at 15 twips a pixel the numbers below are
 // logical pixels, which Qt scales on a high-density screen.
 constexpr int TWIPS_PER_PIXEL = 15;
-constexpr int px(int twips) { return twips / TWIPS_PER_PIXEL; }
+constexpr int px(int twips) {
+    return twips / TWIPS_PER_PIXEL;
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height, bool bordered) {
@@ -59,8 +62,15 @@ QAction* makeAction(QObject* parent, const char* name, const QString& caption) {
 
 } // namespace
 
+QFont Form1::defaultFont() {
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPointSize(9);
+    return font;
+}
+
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Vorunda"));
+    setFont(defaultFont());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
@@ -92,6 +102,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     hScroll1_->setSingleStep(1);
     hScroll1_->setPageStep(1);
     hScroll1_->setValue(3);
+    hScroll1_->setFocusPolicy(Qt::StrongFocus);
+    // The value follows the thumb only when it is released: a drag is one
+    // change, reported at its end.
+    hScroll1_->setTracking(false);
 
     label5_ = makeLabel(client, "Label5", QStringLiteral("Label5"), 4800, 1800, 375, 255, true);
     label5_->setAlignment(Qt::AlignCenter);
@@ -122,15 +136,28 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     mnuMokuji_ = makeAction(this, "mnuMokuji", QStringLiteral("目次(&C)"));
     mnuVersion_ = makeAction(this, "mnuVersion", QStringLiteral("バージョン情報(&V)"));
     mnuHelp_->addActions({mnuMokuji_, mnuVersion_});
-    mnuStart_->setEnabled(false);
-    mnuYarinaosi_->setEnabled(false);
+    applyAvailability(*this, AvailabilityEvent::AsLaidOut);
 
+    // The client area is 5250 x 4065 twips below the menu bar. Nothing reacts
+    // to a resize: the controls keep their places.
     resize(px(5250), px(4065) + bar->sizeHint().height());
 
     selection_ = std::make_unique<CircleSelection>(*this);
     files_ = std::make_unique<FileCommands>(*this);
     pan_ = std::make_unique<PanCommands>(*this);
     help_ = std::make_unique<HelpCommands>(*this);
+    connect(hScroll1_, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+
+    // Start-up, before the window is first shown.
+    applyAvailability(*this, AvailabilityEvent::StartUp);
+    state_.engine.stretchAmount = 7;
+    hScroll1_->setValue(state_.engine.stretchAmount); // runs HScroll1Change: 3 becomes 7
+    label5_->setText(QString::number(hScroll1_->value()));
+}
+
+void Form1::HScroll1Change() {
+    label5_->setText(QString::number(hScroll1_->value()));
+    state_.engine.stretchAmount = static_cast<std::int16_t>(hScroll1_->value());
 }
 
 Form1::~Form1() = default;

@@ -3,8 +3,8 @@
 #include "files/CommonDialog1.h"
 #include "ui/ProgramState.h"
 
+#include <QFont>
 #include <QMainWindow>
-
 #include <memory>
 
 class QAction;
@@ -32,6 +32,9 @@ class Form1 : public QMainWindow {
 public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
+
+    // The window's font, also the application's: it shows the Japanese texts.
+    static QFont defaultFont();
 
     ProgramState& state() { return state_; }
     CommonDialog1& commonDialog1() { return commonDialog1_; }
@@ -61,7 +64,14 @@ public:
     QAction* mnuMokuji() const { return mnuMokuji_; }
     QAction* mnuVersion() const { return mnuVersion_; }
 
+    // The click protocol's handlers on this window.
+    CircleSelection& circleSelection() { return *selection_; }
+
 private:
+    // After each completed change of the scroll bar's value; never while its
+    // thumb is dragged.
+    void HScroll1Change();
+
     ProgramState state_;
     CommonDialog1 commonDialog1_;
 

@@ -4,6 +4,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Dialogs and the About window show Japanese as the main window does.
+    QApplication::setFont(vorunda::Form1::defaultFont());
     vorunda::Form1 window;
     window.show();
     return application.exec();

@@ -1,0 +1,69 @@
+#include "ui/CommandAvailability.h"
+
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <array>
+
+namespace vorunda {
+
+namespace {
+
+enum class Switch { On, Off, Same };
+
+struct AvailabilityRow {
+    AvailabilityEvent event;
+    Switch save;
+    Switch saveAs;
+    Switch start;
+    Switch redo;
+    Switch panButtons;
+};
+
+constexpr Switch on = Switch::On;
+constexpr Switch off = Switch::Off;
+constexpr Switch same = Switch::Same;
+
+// clang-format off
+constexpr std::array<AvailabilityRow, 10> AVAILABILITY = {{
+    //  event                                      Save  SaveAs Start Redo  Pan
+    {AvailabilityEvent::AsLaidOut,                 on,   on,    off,  off,  on},
+    {AvailabilityEvent::StartUp,                   off,  off,   same, same, same},
+    {AvailabilityEvent::OpenGotFileName,           off,  on,    on,   same, on},
+    {AvailabilityEvent::OpenGotEmptyFileName,      same, same,  on,   same, on},
+    {AvailabilityEvent::OpenDialogFailed,          same, same,  same, same, same},
+    {AvailabilityEvent::SaveAsDialogSucceeded,     on,   same,  same, same, same},
+    {AvailabilityEvent::SaveAsDialogFailed,        same, same,  same, same, same},
+    {AvailabilityEvent::Start,                     same, same,  off,  on,   off},
+    {AvailabilityEvent::SqueezeApplied,            same, same,  on,   same, on},
+    {AvailabilityEvent::Redo,                      same, same,  on,   off,  on},
+}};
+// clang-format on
+
+template <typename Control> void apply(Switch change, Control* control) {
+    if (change != Switch::Same) {
+        control->setEnabled(change == Switch::On);
+    }
+}
+
+} // namespace
+
+void applyAvailability(Form1& form, AvailabilityEvent event) {
+    for (const AvailabilityRow& row : AVAILABILITY) {
+        if (row.event != event) {
+            continue;
+        }
+        apply(row.save, form.mnuSaveu());
+        apply(row.saveAs, form.mnuSaven());
+        apply(row.start, form.mnuStart());
+        apply(row.redo, form.mnuYarinaosi());
+        for (QPushButton* button :
+             {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
+            apply(row.panButtons, button);
+        }
+        return;
+    }
+}
+
+} // namespace vorunda
