@@ -1,0 +1,219 @@
+#include "ui/SelectionProtocol.h"
+
+#include "engine/Angles.h"
+#include "engine/PixelGrid.h"
+#include "engine/Rounding.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace vorunda {
+
+namespace {
+
+constexpr std::string_view ASK_FIRST_END = "直径の片方の点をクリックして下さい";
+constexpr std::string_view ASK_SECOND_END = "直径のもう片方の点をクリックして下さい";
+constexpr std::string_view ASK_HALF = "円の中の縮めたい方をクリックして下さい";
+
+// Dots of the guide circle, every GUIDE_STEP degrees.
+constexpr int GUIDE_STEP = 5;
+// The ends of a diameter must be at least this far apart.
+constexpr double MIN_DIAMETER = 12.0;
+
+// Distance from (x, y) to the guide circle's centre (R, R).
+double distanceFromGuideCentre(double x, double y, int R) {
+    return std::sqrt((x - R) * (x - R) + (R - y) * (R - y));
+}
+
+} // namespace
+
+std::string coordinateText(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+SelectionProtocol::SelectionProtocol(ProgramState& state, PictureSurface& picOne,
+                                     SelectionView& view)
+    : state_(state), picOne_(picOne), view_(view) {}
+
+void SelectionProtocol::Start() {
+    BusyView busy(view_);
+    EngineState& engine = state_.engine;
+    SelectionState& selection = state_.selection;
+
+    view_.setCaption(Caption::labX1, {});
+    view_.setCaption(Caption::labX2, {});
+    view_.setCaption(Caption::labY1, {});
+    view_.setCaption(Caption::labY2, {});
+
+    // Before any dot is drawn, so neither grid ever holds one.
+    capture(picOne_, engine.origGrid, engine.workGrid);
+
+    selection.guideCount = 0;
+    const double smallerSide = picOne_.W() < picOne_.H() ? picOne_.W() : picOne_.H();
+    const std::int16_t R = roundToInt16(smallerSide / 2.0);
+    engine.guideRadius = R;
+
+    // Counter-clockwise on screen from the rightmost point (2R, R).
+    for (int degrees = 0; degrees < 360; degrees += GUIDE_STEP) {
+        const double angle = degrees * RAD_PER_DEG;
+        const double gx = R * std::cos(angle) + R;
+        const auto gy = static_cast<std::int16_t>(R - roundToInt16(R * std::sin(angle)));
+        const int i = selection.guideCount;
+        selection.guideColor[i] = picOne_.readPixel(static_cast<float>(gx), gy);
+        picOne_.writePixel(static_cast<float>(gx), gy, MARKER_BLUE);
+        selection.guideX[i] = gx;
+        selection.guideY[i] = gy;
+        ++selection.guideCount;
+    }
+
+    selection.clickStage = ClickStage::WaitingFirstEnd;
+    view_.setCaption(Caption::labMes, ASK_FIRST_END);
+    view_.applyAvailability(AvailabilityEvent::Start);
+}
+
+void SelectionProtocol::Redo() {
+    BusyView busy(view_);
+    state_.selection.clickStage = ClickStage::Idle;
+    for (Caption caption :
+         {Caption::labMes, Caption::labX1, Caption::labX2, Caption::labY1, Caption::labY2}) {
+        view_.setCaption(caption, {});
+    }
+    // Removes every dot and any squeeze since the last Start or Open.
+    restore(state_.engine.origGrid, picOne_);
+    view_.applyAvailability(AvailabilityEvent::Redo);
+}
+
+void SelectionProtocol::MouseDown(float x, float y) {
+    ClickStage& stage = state_.selection.clickStage;
+    bool accepted = false;
+    if (stage == ClickStage::WaitingFirstEnd) {
+        accepted = FirstClick(x, y);
+    } else if (stage == ClickStage::WaitingSecondEnd) {
+        accepted = SecondClick(x, y);
+    } else if (stage == ClickStage::WaitingHalf) {
+        accepted = ThirdClick(x, y);
+    }
+    // After all three tests, so that one click never runs two steps.
+    if (accepted) {
+        stage = static_cast<ClickStage>(static_cast<std::int16_t>(stage) + 1);
+    }
+}
+
+void SelectionProtocol::MouseMove(float x, float y) {
+    const ClickStage stage = state_.selection.clickStage;
+    if (stage == ClickStage::WaitingFirstEnd) {
+        view_.setCaption(Caption::labX1, coordinateText(x));
+        view_.setCaption(Caption::labY1, coordinateText(y));
+    } else if (stage == ClickStage::WaitingSecondEnd) {
+        view_.setCaption(Caption::labX2, coordinateText(x));
+        view_.setCaption(Caption::labY2, coordinateText(y));
+    }
+}
+
+bool SelectionProtocol::FirstClick(float x, float y) {
+    SelectionState& selection = state_.selection;
+    const int R = state_.engine.guideRadius;
+    // Strictly inside the guide circle.
+    if (!(distanceFromGuideCentre(x, y, R) < R)) {
+        return false;
+    }
+    selection.pickX[0] = x;
+    selection.pickY[0] = roundToInt16(y);
+    view_.setCaption(Caption::labX1, coordinateText(x));
+    view_.setCaption(Caption::labY1, coordinateText(y));
+    selection.markerCount = 0;
+    selection.firstPickColor = picOne_.readPixel(x, y);
+    picOne_.writePixel(x, y, MARKER_BLUE);
+    selection.firstPickX = roundToInt16(x);
+    selection.firstPickY = roundToInt16(y);
+    view_.setCaption(Caption::labMes, ASK_SECOND_END);
+    return true;
+}
+
+bool SelectionProtocol::SecondClick(float x, float y) {
+    EngineState& engine = state_.engine;
+    SelectionState& selection = state_.selection;
+
+    // An even horizontal distance makes half of it a whole number.
+    const float x2 = roundToInt32(std::abs(double{selection.pickX[0]} - x)) % 2 != 0 ? x + 1.0f : x;
+    selection.pickX[1] = x2;
+    selection.pickY[1] = roundToInt16(y);
+    view_.setCaption(Caption::labX2, coordinateText(x2));
+    view_.setCaption(Caption::labY2, coordinateText(y));
+
+    const double spanX = std::abs(double{selection.pickX[0]} - double{selection.pickX[1]});
+    const double spanY = std::abs(selection.pickY[1] - selection.pickY[0]);
+    if (std::sqrt(spanY * spanY + spanX * spanX) < MIN_DIAMETER) {
+        return false; // the first marker stays
+    }
+
+    picOne_.writePixel(selection.firstPickX, selection.firstPickY, selection.firstPickColor);
+
+    const double halfDx = spanX / 2.0;
+    const double halfDy = spanY / 2.0;
+    // Equal x makes the second click the left end.
+    const int left = selection.pickX[0] < selection.pickX[1] ? 0 : 1;
+    selection.leftX = selection.pickX[left];
+    selection.leftY = selection.pickY[left];
+    selection.rightX = selection.pickX[1 - left];
+    selection.rightY = selection.pickY[1 - left];
+    selection.topY =
+        selection.pickY[0] < selection.pickY[1] ? selection.pickY[0] : selection.pickY[1];
+
+    const std::int16_t r = roundToInt16(std::sqrt(halfDy * halfDy + halfDx * halfDx));
+    engine.circleRadius = r;
+    engine.centerX = halfDx + selection.leftX;
+    engine.centerY = roundToInt16(halfDy + selection.topY);
+    engine.shownCenterX = engine.centerX;
+    engine.shownCenterY = engine.centerY;
+
+    // Only these sampled points of the circle must lie strictly inside the
+    // guide circle; they are also the circle's marker dots.
+    const int step = r <= 20 ? 10 : 5;
+    const int R = engine.guideRadius;
+    const auto circlePoint = [&](int degrees) {
+        const double angle = degrees * RAD_PER_DEG;
+        return std::pair{engine.centerX + r * std::cos(angle),
+                         engine.centerY - r * std::sin(angle)};
+    };
+    for (int degrees = 0; degrees < 360; degrees += step) {
+        const auto [px, py] = circlePoint(degrees);
+        if (distanceFromGuideCentre(px, py, R) >= R) {
+            return false; // the first end stays taken, with no dot showing it
+        }
+    }
+
+    for (int degrees = 0; degrees < 360; degrees += step) {
+        const auto [px, py] = circlePoint(degrees);
+        drawMarker(px, py);
+    }
+    drawMarker(engine.centerX, engine.centerY);
+    // The quarter point nearer the left end, then the one nearer the right end.
+    const double leftX = selection.leftX;
+    const double topY = selection.topY;
+    if (selection.leftY == selection.topY) {
+        drawMarker(leftX + halfDx / 2, selection.leftY + halfDy / 2);
+        drawMarker(leftX + 3 * halfDx / 2, selection.leftY + 3 * halfDy / 2);
+    } else {
+        drawMarker(leftX + halfDx / 2, topY + 3 * halfDy / 2);
+        drawMarker(leftX + 3 * halfDx / 2, topY + halfDy / 2);
+    }
+
+    view_.setCaption(Caption::labMes, ASK_HALF);
+    return true;
+}
+
+void SelectionProtocol::drawMarker(double x, double y) {
+    SelectionState& selection = state_.selection;
+    const int i = selection.markerCount;
+    selection.markerColor[i] = picOne_.readPixel(static_cast<float>(x), static_cast<float>(y));
+    picOne_.writePixel(static_cast<float>(x), static_cast<float>(y), MARKER_BLUE);
+    selection.markerX[i] = x;
+    selection.markerY[i] = y;
+    ++selection.markerCount;
+}
+
+} // namespace vorunda

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/PictureSurface.h"
+#include "ui/CommandAvailability.h"
+#include "ui/ProgramState.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorunda {
+
+// The captions the click protocol writes: the instruction line and the
+// coordinate readouts.
+enum class Caption { labMes, labX1, labY1, labX2, labY2 };
+
+// What the click protocol needs of the window besides the picture: captions,
+// command availability and the busy pointer. The main window provides the real
+// one; SilentView lets the protocol run on a picture surface with no window.
+class SelectionView {
+public:
+    virtual ~SelectionView() = default;
+    // `text` is UTF-8.
+    virtual void setCaption(Caption caption, std::string_view text) = 0;
+    virtual void applyAvailability(AvailabilityEvent event) = 0;
+    virtual void setBusy(bool busy) = 0;
+};
+
+// Shows the view's busy pointer from construction to destruction.
+class BusyView {
+public:
+    explicit BusyView(SelectionView& view) : view_(view) { view_.setBusy(true); }
+    ~BusyView() { view_.setBusy(false); }
+    BusyView(const BusyView&) = delete;
+    BusyView& operator=(const BusyView&) = delete;
+
+private:
+    SelectionView& view_;
+};
+
+// Shows nothing: for computing, in-process, what the program makes of a
+// picture, the clicks and the stretch amount.
+class SilentView : public SelectionView {
+public:
+    void setCaption(Caption, std::string_view) override {}
+    void applyAvailability(AvailabilityEvent) override {}
+    void setBusy(bool) override {}
+};
+
+// The one interactive protocol of the program. Start draws the guide circle;
+// the first and second clicks give the two ends of a diameter of a circle
+// inside it; the third click names the half to make smaller and applies the
+// squeeze; Redo paints back the picture of the last Start (or Open).
+//
+// Where it stands is state.selection.clickStage: 0 idle, 1 waiting for the
+// first end, 2 for the second, 3 for the half, 4 done. Start sets 1, Redo 0, an
+// accepted click adds 1 after its step ran; a rejected click changes nothing
+// the user can see, and clicks in stages 0 and 4 do nothing.
+//
+// Without a window: `SilentView view; SelectionProtocol p(state, surface, view);`
+// then set state.engine.stretchAmount and call Start, MouseDown, ... in turn.
+class SelectionProtocol {
+public:
+    SelectionProtocol(ProgramState& state, PictureSurface& picOne, SelectionView& view);
+
+    // The window's handlers: Start, Redo, a mouse press anywhere on the
+    // picture (any button) and a pointer move over it, in pixels.
+    void Start();
+    void Redo();
+    void MouseDown(float x, float y);
+    void MouseMove(float x, float y);
+
+    // The steps of the three clicks; each says whether it accepted the click.
+    // The stage is advanced by MouseDown, not by the steps.
+    bool FirstClick(float x, float y);
+    bool SecondClick(float x, float y);
+    bool ThirdClick(float x, float y);
+
+    // Parts of the third click, open for tests.
+    // Writes back the colors saved under every dot, the last drawn first, so
+    // that each pixel gets the color it had before Start, also where dots share
+    // a pixel (the later dot saved the blue of the earlier one).
+    void ClearDots();
+    // Whether (x, y) lies strictly below the diameter's line on screen.
+    bool IsOnForwardSide(float x, float y) const;
+    // Turn the guide disc of workGrid and the circle's centre so that the
+    // diameter lies horizontally with the clicked half below it: forward for a
+    // click below the diameter's line, reverse (half a turn further) otherwise.
+    void TurnForward();
+    void TurnReverse();
+    // Turns the disc back and paints the squeezed circle onto the picture.
+    void TurnBack();
+
+private:
+    void TurnBy(double degrees);
+    void drawMarker(double x, double y);
+
+    ProgramState& state_;
+    PictureSurface& picOne_;
+    SelectionView& view_;
+};
+
+// A coordinate as the readouts show it: the single-precision value in the
+// shortest decimal text that reads back as that value ("62", "12.5", "-1").
+std::string coordinateText(float value);
+
+} // namespace vorunda
