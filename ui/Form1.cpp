@@ -106,6 +106,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     // The value follows the thumb only when it is released: a drag is one
     // change, reported at its end.
     hScroll1_->setTracking(false);
+    // The right arrow key raises the value, as the right arrow button does.
+    hScroll1_->setInvertedControls(false);
 
     label5_ = makeLabel(client, "Label5", QStringLiteral("Label5"), 4800, 1800, 375, 255, true);
     label5_->setAlignment(Qt::AlignCenter);
