@@ -6,6 +6,7 @@
 #include "ui/SelectionProtocol.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,6 +20,35 @@ namespace {
 const QString ASK_FIRST_END = QStringLiteral("直径の片方の点をクリックして下さい");
 const QString ASK_SECOND_END = QStringLiteral("直径のもう片方の点をクリックして下さい");
 const QString ASK_HALF = QStringLiteral("円の中の縮めたい方をクリックして下さい");
+
+// Records whether the busy pointer shows whenever the picture changes.
+class RecordingView : public SilentView {
+public:
+    void setBusy(bool busy) override {
+        busy_ = busy;
+        turnedOn += busy ? 1 : 0;
+    }
+    bool busy() const { return busy_; }
+    int turnedOn = 0;
+
+private:
+    bool busy_ = false;
+};
+
+class RecordingSurface : public MemorySurface {
+public:
+    RecordingSurface(const MemorySurface& picture, const RecordingView& view)
+        : MemorySurface(picture), view_(view) {}
+    void writePixel(float x, float y, Color color) override {
+        (view_.busy() ? writesWhileBusy : writesWhileIdle) += 1;
+        MemorySurface::writePixel(x, y, color);
+    }
+    int writesWhileBusy = 0;
+    int writesWhileIdle = 0;
+
+private:
+    const RecordingView& view_;
+};
 
 bool panButtonsEnabled(const Form1& form) {
     return form.cmdUe()->isEnabled() && form.cmdSita()->isEnabled() &&
@@ -435,6 +465,7 @@ private slots:
         const QImage expected = squeezedByEngine(original, {106, 42, 100.0, 110, turn, 12});
         QCOMPARE(differingPixels(window.shown(), expected), 0);
         QCOMPARE(countColor(window.shown(), MARKER_BLUE), 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
 
         // The squeeze is finished: further clicks do nothing.
         const QImage done = window.shown();
@@ -464,6 +495,38 @@ private slots:
         protocol.MouseDown(110, 120);
         QCOMPARE(state->selection.clickStage, ClickStage::Done);
         QCOMPARE(differingPixels(window.shown(), toImage(surface)), 0);
+    }
+
+    // Start, the third click and Redo change the picture only under the busy
+    // pointer, and take it away when they end; the first two clicks and a
+    // rejected third click do not show it.
+    void busyPointerCoversStartThirdClickAndRedo() {
+        RecordingView view;
+        RecordingSurface surface(toSurface(distinctPicture()), view);
+        auto state = std::make_unique<ProgramState>();
+        state->engine.stretchAmount = 7;
+        SelectionProtocol protocol(*state, surface, view);
+
+        protocol.Start();
+        QCOMPARE(view.turnedOn, 1);
+        QVERIFY(!view.busy());
+        QCOMPARE(surface.writesWhileBusy, 72);
+        QCOMPARE(surface.writesWhileIdle, 0);
+
+        protocol.MouseDown(60, 100);
+        protocol.MouseDown(140, 100);
+        protocol.MouseDown(100, 140); // on the rim: rejected
+        QCOMPARE(view.turnedOn, 1);
+        QCOMPARE(surface.writesWhileIdle, 1 + 1 + 75);
+
+        protocol.MouseDown(100, 120);
+        QCOMPARE(state->selection.clickStage, ClickStage::Done);
+        QCOMPARE(view.turnedOn, 2);
+        QVERIFY(!view.busy());
+        protocol.Redo();
+        QCOMPARE(view.turnedOn, 3);
+        QVERIFY(!view.busy());
+        QCOMPARE(surface.writesWhileIdle, 1 + 1 + 75);
     }
 
     void thirdClickOnTheRimOrOutsideDoesNothing_data() {
