@@ -9,7 +9,7 @@ namespace vorunda {
 
 // Where the click protocol stands.
 enum class ClickStage : std::int16_t {
-    Idle = 0,           // nothing selected: a click does nothing
+    Idle = 0,             // nothing selected: a click does nothing
     WaitingFirstEnd = 1,  // guide circle shown
     WaitingSecondEnd = 2, // first end taken
     WaitingHalf = 3,      // selected circle marked, waiting for the half to shrink
