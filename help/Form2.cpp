@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <algorithm>
 
 namespace vorunda {
 
@@ -25,7 +26,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(geometry);
+    // The sizes suit the intended face; a wider fallback face would cut the
+    // text off, so the label then grows to the right as far as its text needs.
+    QRect fitted = geometry;
+    fitted.setWidth(std::max(geometry.width(), label->fontMetrics().horizontalAdvance(text)));
+    label->setGeometry(fitted);
     return label;
 }
 

@@ -122,6 +122,7 @@ private slots:
     void helpFileMissingIsReportedInTheHelpWindow();
     void helpFilePresentIsShownFromItsContents();
     void helpKeyWorksOnlyAfterHelpContents();
+    void helpWindowDoesNotKeepTheProgramAlive();
 
     void panButtonsShiftThePictureOnly_data();
     void panButtonsShiftThePictureOnly();
@@ -187,17 +188,25 @@ void HelpTest::aboutWindowLayout() {
     QCOMPARE(about.Image1()->pixmap().toImage(), programIconPixmap().toImage());
 
     QCOMPARE(about.Label1()->text(), QStringLiteral("Vorunda"));
-    QCOMPARE(about.Label1()->geometry(), QRect(80, 8, 81, 25));
+    QCOMPARE(about.Label1()->pos(), QPoint(80, 8));
+    QCOMPARE(about.Label1()->height(), 25);
+    QVERIFY(about.Label1()->width() >= 81);
     QCOMPARE(about.Label1()->font().pointSizeF(), 15.75);
     QVERIFY(about.Label1()->font().bold());
     QCOMPARE(about.Label2()->text(), QStringLiteral("Version 1.4"));
-    QCOMPARE(about.Label2()->geometry(), QRect(80, 40, 73, 17));
+    QCOMPARE(about.Label2()->pos(), QPoint(80, 40));
+    QCOMPARE(about.Label2()->height(), 17);
+    QVERIFY(about.Label2()->width() >= 73);
     QCOMPARE(about.Label2()->font().pointSizeF(), 9.75);
     QVERIFY(!about.Label2()->font().bold());
     for (const QLabel* label : {about.Label1(), about.Label2()}) {
         QCOMPARE(label->font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
         QVERIFY(label->font().families().contains(QStringLiteral("IPAPGothic")));
         QCOMPARE(label->frameShape(), QFrame::NoFrame);
+        // Whatever face stands in, the text is not cut off, and stays inside.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
+        QVERIFY(label->geometry().right() < about.width());
         QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
     }
 }
@@ -327,6 +336,28 @@ void HelpTest::helpKeyWorksOnlyAfterHelpContents() {
     QTest::keyClick(form.get(), Qt::Key_F1);
     QVERIFY(help->isVisible());
     QCOMPARE(firstHeading(*help), QStringLiteral("Vorunda の使い方"));
+}
+
+// Closing the main window ends the program even while the help is open.
+void HelpTest::helpWindowDoesNotKeepTheProgramAlive() {
+    auto form = shownForm();
+    form->mnuMokuji()->trigger();
+    const HelpWindow* help = helpWindowOf(*form);
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+
+    QTimer::singleShot(0, form.get(), [&] { form->close(); });
+    bool timedOut = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(99);
+    });
+    watchdog.start(5000);
+    QCoreApplication::exec();
+
+    QVERIFY2(!timedOut, "the program went on with only the help window open");
 }
 
 void HelpTest::panButtonsShiftThePictureOnly_data() {
