@@ -1,0 +1,120 @@
+#include "files/BitmapWriter.h"
+
+#include <QSaveFile>
+
+namespace vorunda {
+
+namespace {
+
+constexpr int FILE_HEADER_SIZE = 14;
+constexpr int INFO_HEADER_SIZE = 40;
+constexpr int BITS_PER_PIXEL = 24;
+// 96 dots per inch, the screen resolution at which a pixel is 15 twips.
+constexpr int PIXELS_PER_METRE = 3780;
+
+void putUint16(QByteArray& bytes, quint16 value) {
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+void putUint32(QByteArray& bytes, quint32 value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.append(char((value >> shift) & 0xFF));
+    }
+}
+
+qsizetype paddedRowSize(int width) {
+    return (qsizetype(width) * 3 + 3) / 4 * 4;
+}
+
+bool plainWrite(QIODevice& device, QByteArrayView chunk) {
+    return device.write(chunk.data(), chunk.size()) == chunk.size();
+}
+
+// Gives up a save whose write failed: the partial file beside the target is
+// removed and the target left untouched. The reason is the one the system gave
+// for the failed write, which a buffered write often tells only when the
+// remaining data is flushed on the way out.
+QString abandon(QSaveFile& file) {
+    const QString whenWriting =
+        file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    file.cancelWriting();
+    const QString whenCancelled = file.errorString();
+    file.commit(); // after cancelWriting this only discards the partial file
+    if (file.errorString() != whenCancelled) {
+        return file.errorString();
+    }
+    return whenWriting.isEmpty() ? whenCancelled : whenWriting;
+}
+
+} // namespace
+
+QByteArray encodeBitmap24(const QImage& image) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const int width = pixels.width();
+    const int height = pixels.height();
+    const qsizetype rowSize = paddedRowSize(width);
+    const qsizetype dataSize = rowSize * height;
+    const qsizetype dataOffset = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
+
+    QByteArray bytes;
+    bytes.reserve(dataOffset + dataSize);
+
+    // BITMAPFILEHEADER
+    bytes.append("BM", 2);
+    putUint32(bytes, quint32(dataOffset + dataSize));
+    putUint16(bytes, 0);
+    putUint16(bytes, 0);
+    putUint32(bytes, quint32(dataOffset));
+
+    // BITMAPINFOHEADER; a positive height means the rows run bottom-up.
+    putUint32(bytes, INFO_HEADER_SIZE);
+    putUint32(bytes, quint32(width));
+    putUint32(bytes, quint32(height));
+    putUint16(bytes, 1); // planes
+    putUint16(bytes, BITS_PER_PIXEL);
+    putUint32(bytes, 0); // no compression
+    putUint32(bytes, quint32(dataSize));
+    putUint32(bytes, PIXELS_PER_METRE);
+    putUint32(bytes, PIXELS_PER_METRE);
+    putUint32(bytes, 0); // no palette
+    putUint32(bytes, 0); // every color important
+
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            bytes.append(char(qBlue(line[x])));
+            bytes.append(char(qGreen(line[x])));
+            bytes.append(char(qRed(line[x])));
+        }
+        bytes.append(rowSize - qsizetype(width) * 3, '\0');
+    }
+    return bytes;
+}
+
+SaveOutcome saveBitmapFile(const QImage& image, const QString& path,
+                           const ChunkWriter& writeChunk) {
+    const ChunkWriter write = writeChunk ? writeChunk : ChunkWriter(plainWrite);
+    const QByteArray bytes = encodeBitmap24(image);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return SaveOutcome{file.errorString()};
+    }
+    // The headers, then one row at a time.
+    const qsizetype headerSize = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
+    const qsizetype rowSize = qMax<qsizetype>(paddedRowSize(image.width()), 1);
+    for (qsizetype offset = 0; offset < bytes.size();) {
+        const qsizetype length = offset == 0 ? headerSize : qMin(rowSize, bytes.size() - offset);
+        if (!write(file, QByteArrayView(bytes).sliced(offset, length))) {
+            return SaveOutcome{abandon(file)};
+        }
+        offset += length;
+    }
+    if (!file.commit()) {
+        return SaveOutcome{file.errorString()};
+    }
+    return SaveOutcome{};
+}
+
+} // namespace vorunda
