@@ -1,7 +1,110 @@
 #include "files/FileCommands.h"
 
+#include "engine/PixelGrid.h"
+#include "files/BitmapWriter.h"
+#include "files/CommonDialog1.h"
+#include "files/PictureReader.h"
+#include "ui/CommandAvailability.h"
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+
 namespace vorunda {
 
-FileCommands::FileCommands(Form1& form) : form_(form) {}
+namespace {
+
+const QString TITLE_SUFFIX = QStringLiteral("- Vorunda");
+
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+FileCommands::FileCommands(Form1& form) : form_(form) {
+    QObject::connect(form.mnuLoad(), &QAction::triggered, &form, [this] { Open(); });
+    QObject::connect(form.mnuSaven(), &QAction::triggered, &form, [this] { SaveAs(); });
+    QObject::connect(form.mnuSaveu(), &QAction::triggered, &form, [this] { Save(); });
+}
+
+void FileCommands::Open() {
+    CommonDialog1& dialog = form_.commonDialog1();
+    dialog.filter = BITMAP_FILTER;
+    // The name the dialog replaces, put back if the chosen file cannot be read:
+    // Save must never write over a file that was not opened.
+    const QString previousName = dialog.fileName;
+    if (!dialog.showOpen(&form_)) {
+        applyAvailability(form_, AvailabilityEvent::OpenDialogFailed);
+        return;
+    }
+
+    const bool gotFileName = !dialog.fileName.isEmpty();
+    if (gotFileName) {
+        PictureBox& picture = *form_.picOne();
+        const QSize box(qRound(picture.W()), qRound(picture.H()));
+        const PictureRead read = readPicture(dialog.fileName, box);
+        if (!read.ok()) {
+            const QString failedName = dialog.fileName;
+            dialog.fileName = previousName;
+            dialog.warn(&form_, QStringLiteral("ファイル「%1」を開けませんでした。\n%2")
+                                    .arg(shownPath(failedName), read.failure));
+            return;
+        }
+        picture.showPicture(read.picture);
+        showFileNameInTitle();
+        // Save off and Save As on come with the rest of this event's row below.
+        form_.labX1()->clear();
+        form_.labX2()->clear();
+        form_.labY1()->clear();
+        form_.labY2()->clear();
+    }
+
+    EngineState& engine = form_.state().engine;
+    capture(*form_.picOne(), engine.origGrid, engine.workGrid);
+    applyAvailability(form_, gotFileName ? AvailabilityEvent::OpenGotFileName
+                                         : AvailabilityEvent::OpenGotEmptyFileName);
+}
+
+void FileCommands::SaveAs() {
+    CommonDialog1& dialog = form_.commonDialog1();
+    dialog.options = CommonDialog1::OVERWRITE_PROMPT;
+    const QString previousName = dialog.fileName;
+    const QString previousFilter = dialog.filter;
+    dialog.fileName = QStringLiteral("title1");
+    dialog.filter = BITMAP_FILTER;
+
+    // A file that could not be written counts as no choice at all: the
+    // previous name stays current, so Save keeps writing where it wrote before.
+    const bool saved = dialog.showSave(&form_) && writePicture(dialog.fileName);
+    if (saved) {
+        applyAvailability(form_, AvailabilityEvent::SaveAsDialogSucceeded);
+    } else {
+        dialog.fileName = previousName;
+        dialog.filter = previousFilter;
+        applyAvailability(form_, AvailabilityEvent::SaveAsDialogFailed);
+    }
+    showFileNameInTitle();
+}
+
+void FileCommands::Save() {
+    writePicture(form_.commonDialog1().fileName);
+}
+
+bool FileCommands::writePicture(const QString& path) {
+    const SaveOutcome outcome = saveBitmapFile(form_.picOne()->image(), path);
+    if (outcome.ok()) {
+        return true;
+    }
+    form_.commonDialog1().warn(&form_, QStringLiteral("ファイル「%1」に保存できませんでした。\n%2")
+                                           .arg(shownPath(path), outcome.failure));
+    return false;
+}
+
+void FileCommands::showFileNameInTitle() {
+    form_.setWindowTitle(form_.commonDialog1().fileName + TITLE_SUFFIX);
+}
 
 } // namespace vorunda

@@ -1,0 +1,59 @@
+#include "files/CommonDialog1.h"
+
+namespace vorunda {
+
+CommonDialog1::CommonDialog1() : prompts_(std::make_unique<QtFilePrompts>()) {}
+
+CommonDialog1::~CommonDialog1() = default;
+
+bool CommonDialog1::showOpen(QWidget* parent) {
+    const std::optional<QString> chosen =
+        prompts_->askOpenFileName(parent, fileName, nameFiltersOf(filter));
+    if (!chosen) {
+        return false;
+    }
+    fileName = *chosen;
+    return true;
+}
+
+bool CommonDialog1::showSave(QWidget* parent) {
+    const bool confirmOverwrite = (options & OVERWRITE_PROMPT) != 0;
+    const std::optional<QString> chosen =
+        prompts_->askSaveFileName(parent, fileName, nameFiltersOf(filter), confirmOverwrite);
+    if (!chosen) {
+        return false;
+    }
+    fileName = *chosen;
+    return true;
+}
+
+void CommonDialog1::warn(QWidget* parent, const QString& message) {
+    prompts_->warn(parent, message);
+}
+
+void CommonDialog1::setPrompts(std::unique_ptr<FilePrompts> prompts) {
+    prompts_ = std::move(prompts);
+}
+
+QStringList CommonDialog1::nameFiltersOf(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList nameFilters;
+    // Pairs of description and pattern; a description left without a pattern
+    // is dropped, as it selects nothing.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns =
+            parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        const QString listed = QStringLiteral("(%1)").arg(patterns);
+        if (description.endsWith(listed)) {
+            nameFilters << description;
+        } else if (description.isEmpty()) {
+            nameFilters << listed;
+        } else {
+            nameFilters << QStringLiteral("%1 %2").arg(description, listed);
+        }
+    }
+    return nameFilters;
+}
+
+} // namespace vorunda

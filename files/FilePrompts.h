@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace vorunda {
+
+// Everything the file commands ask or tell the user: the Open and Save As
+// dialogs and the warning when a file cannot be read or written. The program
+// always uses QtFilePrompts; tests put a stand-in in its place so that the
+// commands run offscreen without a modal window.
+class FilePrompts {
+public:
+    virtual ~FilePrompts() = default;
+
+    // Shows the Open dialog with `proposedName` in its file name field and
+    // `nameFilters` (Qt's "description (*.ext)" form) in its list of types.
+    // Gives the chosen path, or nothing when the user closed the dialog
+    // without choosing a file.
+    virtual std::optional<QString> askOpenFileName(QWidget* parent, const QString& proposedName,
+                                                   const QStringList& nameFilters) = 0;
+
+    // As above for the Save As dialog; with `confirmOverwrite` the dialog asks
+    // before it returns the name of a file that already exists.
+    virtual std::optional<QString> askSaveFileName(QWidget* parent, const QString& proposedName,
+                                                   const QStringList& nameFilters,
+                                                   bool confirmOverwrite) = 0;
+
+    // Tells the user that something went wrong, and waits until they have read it.
+    virtual void warn(QWidget* parent, const QString& message) = 0;
+};
+
+// The real prompts: Qt's own (non-native, so they look and behave the same on
+// every desktop) file dialogs and a warning message box. The program sets no
+// title, no initial folder and no default suffix: the dialogs use Qt's
+// defaults, and a name the user types comes back without an added extension.
+class QtFilePrompts : public FilePrompts {
+public:
+    std::optional<QString> askOpenFileName(QWidget* parent, const QString& proposedName,
+                                           const QStringList& nameFilters) override;
+    std::optional<QString> askSaveFileName(QWidget* parent, const QString& proposedName,
+                                           const QStringList& nameFilters,
+                                           bool confirmOverwrite) override;
+    void warn(QWidget* parent, const QString& message) override;
+};
+
+} // namespace vorunda
