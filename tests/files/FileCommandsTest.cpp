@@ -1,0 +1,603 @@
+#include "files/FileCommands.h"
+
+#include "TestSupport.h"
+#include "files/CommonDialog1.h"
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace vorunda::test {
+
+namespace {
+
+const QString BITMAP_NAME_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)");
+const QString BITMAP_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+
+// Everything a failed or cancelled command must leave as it was.
+struct WindowSnapshot {
+    QImage picture;
+    PixelGrid origGrid;
+    PixelGrid workGrid;
+    MarkGrid markGrid;
+    QString title;
+    QStringList readouts; // labX1, labY1, labX2, labY2, labMes
+    QList<bool> enabled;  // Save, Save As, Start, Redo, the four pan buttons
+    ClickStage clickStage;
+    std::int16_t stretchAmount;
+    QString fileName;
+    QString filter;
+    int options;
+};
+
+WindowSnapshot snapshot(Form1& form) {
+    const EngineState& engine = form.state().engine;
+    return WindowSnapshot{
+        form.picOne()->image(),
+        engine.origGrid,
+        engine.workGrid,
+        engine.markGrid,
+        form.windowTitle(),
+        {form.labX1()->text(), form.labY1()->text(), form.labX2()->text(), form.labY2()->text(),
+         form.labMes()->text()},
+        {form.mnuSaveu()->isEnabled(), form.mnuSaven()->isEnabled(), form.mnuStart()->isEnabled(),
+         form.mnuYarinaosi()->isEnabled(), form.cmdUe()->isEnabled(), form.cmdSita()->isEnabled(),
+         form.cmdHidari()->isEnabled(), form.cmdMigi()->isEnabled()},
+        form.state().selection.clickStage,
+        engine.stretchAmount,
+        form.commonDialog1().fileName,
+        form.commonDialog1().filter,
+        form.commonDialog1().options,
+    };
+}
+
+// Compares field by field so that a failure names what changed.
+void compareSnapshots(const WindowSnapshot& after, const WindowSnapshot& before) {
+    QCOMPARE(after.picture, before.picture);
+    QVERIFY2(after.origGrid == before.origGrid, "origGrid changed");
+    QVERIFY2(after.workGrid == before.workGrid, "workGrid changed");
+    QVERIFY2(after.markGrid == before.markGrid, "markGrid changed");
+    QCOMPARE(after.title, before.title);
+    QCOMPARE(after.readouts, before.readouts);
+    QCOMPARE(after.enabled, before.enabled);
+    QVERIFY2(after.clickStage == before.clickStage, "clickStage changed");
+    QCOMPARE(after.stretchAmount, before.stretchAmount);
+    QCOMPARE(after.fileName, before.fileName);
+    QCOMPARE(after.filter, before.filter);
+    QCOMPARE(after.options, before.options);
+}
+
+// The grids after a capture of `shown`: the picture, and NO_COLOR in column W
+// and row H.
+void verifyCaptured(const PixelGrid& grid, const QImage& shown) {
+    for (int x = 0; x <= shown.width(); ++x) {
+        for (int y = 0; y <= shown.height(); ++y) {
+            const bool inside = x < shown.width() && y < shown.height();
+            const QRgb rgb = inside ? shown.pixel(x, y) : 0;
+            const Color expected =
+                inside ? makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb)) : NO_COLOR;
+            if (grid.at(x, y) != expected) {
+                QFAIL(qPrintable(QStringLiteral("cell (%1, %2) is %3, expected %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(grid.at(x, y))
+                                     .arg(expected)));
+            }
+        }
+    }
+}
+
+QImage backgroundImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    const Color background = PictureBox::BACKGROUND;
+    image.fill(qRgb(redOf(background), greenOf(background), blueOf(background)));
+    return image;
+}
+
+// The image with `picture` drawn over it from the top-left corner.
+QImage drawnOver(QImage image, const QImage& picture) {
+    for (int y = 0; y < qMin(image.height(), picture.height()); ++y) {
+        for (int x = 0; x < qMin(image.width(), picture.width()); ++x) {
+            image.setPixel(x, y, picture.pixel(x, y));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openShowsTopLeftOfLargerPictureDuringSelection();
+    void openSmallerPictureLeavesBackground();
+    void openReadsOtherPictureFormats_data();
+    void openReadsOtherPictureFormats();
+    void unreadableFileIsReportedAndChangesNothing_data();
+    void unreadableFileIsReportedAndChangesNothing();
+    void cancelledOpenChangesNothing();
+    void emptyFileNameCapturesWhatIsShown();
+    void saveAsWritesTheInnerAreaByteForByte();
+    void saveAsAddsNoExtension();
+    void cancelledSaveAsRestoresNameAndFilter();
+    void failedSaveAsIsReportedAndRestoresName_data();
+    void failedSaveAsIsReportedAndRestoresName();
+    void failedSaveIsReportedAndChangesNothing_data();
+    void failedSaveIsReportedAndChangesNothing();
+    void saveInterruptedMidwayLeavesFileAsItWas();
+    void saveOverwritesWithoutAsking();
+    void availabilityFollowsOpenAndSaveAs();
+    void japanesePathWithSpaces();
+
+private:
+    QString makeFile(const QString& name, const QByteArray& bytes);
+    void open(const std::optional<QString>& answer);
+    void saveAs(const std::optional<QString>& answer);
+    QImage openDistinctPicture(int width, int height, const QString& name = "picture.bmp");
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Form1> form_;
+    FakePrompts* prompts_ = nullptr;
+};
+
+void FileCommandsTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    form_ = std::make_unique<Form1>();
+    auto prompts = std::make_unique<FakePrompts>();
+    prompts_ = prompts.get();
+    form_->commonDialog1().setPrompts(std::move(prompts));
+}
+
+void FileCommandsTest::cleanup() {
+    form_.reset();
+    folder_.reset();
+}
+
+QString FileCommandsTest::makeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = folder_->filePath(name);
+    if (!writeBytes(path, bytes)) {
+        qFatal("cannot write the test file %s", qPrintable(path));
+    }
+    return path;
+}
+
+void FileCommandsTest::open(const std::optional<QString>& answer) {
+    prompts_->answers.push_back(answer);
+    form_->mnuLoad()->trigger();
+}
+
+void FileCommandsTest::saveAs(const std::optional<QString>& answer) {
+    prompts_->answers.push_back(answer);
+    form_->mnuSaven()->trigger();
+}
+
+QImage FileCommandsTest::openDistinctPicture(int width, int height, const QString& name) {
+    const QImage picture = distinctPicture(width, height);
+    open(makeFile(name, bitmapBytes(picture)));
+    return picture;
+}
+
+void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
+    Form1& form = *form_;
+    // Mid-selection: Start has run and two points are marked.
+    form.mnuStart()->setEnabled(false);
+    form.mnuYarinaosi()->setEnabled(true);
+    for (QPushButton* pan : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
+        pan->setEnabled(false);
+    }
+    form.state().selection.clickStage = ClickStage::WaitingHalf;
+    form.state().engine.markGrid.at(5, 5) = 1;
+    form.state().engine.stretchAmount = 11;
+    for (QLabel* label : {form.labX1(), form.labY1(), form.labX2(), form.labY2(), form.labMes()}) {
+        label->setText(QStringLiteral("12"));
+    }
+
+    const QImage picture = distinctPicture(400, 300);
+    const QString path = makeFile(QStringLiteral("large.bmp"), bitmapBytes(picture));
+    open(path);
+
+    QCOMPARE(prompts_->warnings, QStringList());
+    QCOMPARE(prompts_->asked.size(), size_t(1));
+    QVERIFY(!prompts_->asked[0].save);
+    QCOMPARE(prompts_->asked[0].proposedName, QString());
+    QCOMPARE(prompts_->asked[0].nameFilters, QStringList{BITMAP_NAME_FILTER});
+    QCOMPARE(form.commonDialog1().fileName, path);
+    QCOMPARE(form.commonDialog1().filter, BITMAP_FILTER);
+
+    QCOMPARE(form.picOne()->W(), 213.0);
+    QCOMPARE(form.picOne()->H(), 221.0);
+    const QImage shown = picture.copy(0, 0, 213, 221);
+    QCOMPARE(form.picOne()->image(), shown);
+    verifyCaptured(form.state().engine.origGrid, shown);
+    verifyCaptured(form.state().engine.workGrid, shown);
+
+    QCOMPARE(form.windowTitle(), path + QStringLiteral("- Vorunda"));
+    for (QLabel* label : {form.labX1(), form.labY1(), form.labX2(), form.labY2()}) {
+        QCOMPARE(label->text(), QString());
+    }
+    QVERIFY(!form.mnuSaveu()->isEnabled());
+    QVERIFY(form.mnuSaven()->isEnabled());
+    QVERIFY(form.mnuStart()->isEnabled());
+    QVERIFY(form.cmdUe()->isEnabled() && form.cmdSita()->isEnabled() &&
+            form.cmdHidari()->isEnabled() && form.cmdMigi()->isEnabled());
+
+    // What Open leaves alone.
+    QVERIFY(form.mnuYarinaosi()->isEnabled());
+    QVERIFY(form.state().selection.clickStage == ClickStage::WaitingHalf);
+    QCOMPARE(form.labMes()->text(), QStringLiteral("12"));
+    QCOMPARE(form.state().engine.markGrid.at(5, 5), std::uint8_t(1));
+    QCOMPARE(form.state().engine.stretchAmount, std::int16_t(11));
+}
+
+void FileCommandsTest::openSmallerPictureLeavesBackground() {
+    openDistinctPicture(300, 300, QStringLiteral("first.bmp"));
+    form_->picOne()->writePixel(100, 100, MARKER_BLUE);
+    const QString firstPath = form_->commonDialog1().fileName;
+
+    const QImage picture = distinctPicture(50, 40);
+    open(makeFile(QStringLiteral("small.bmp"), bitmapBytes(picture)));
+
+    QCOMPARE(prompts_->asked.back().proposedName, firstPath);
+    const QImage shown = drawnOver(backgroundImage(213, 221), picture);
+    QCOMPARE(form_->picOne()->image(), shown);
+    verifyCaptured(form_->state().engine.origGrid, shown);
+    verifyCaptured(form_->state().engine.workGrid, shown);
+}
+
+void FileCommandsTest::openReadsOtherPictureFormats_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format"); // empty: a top-down bitmap written by the test
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("top-down bitmap") << QStringLiteral("topdown.bmp") << QByteArray() << true;
+    QTest::newRow("png") << QStringLiteral("picture.png") << QByteArray("png") << true;
+    QTest::newRow("png named .bmp")
+        << QStringLiteral("really-png.bmp") << QByteArray("png") << true;
+    QTest::newRow("gif") << QStringLiteral("picture.gif") << QByteArray("gif") << true;
+    QTest::newRow("jpeg") << QStringLiteral("picture.jpg") << QByteArray("jpeg") << false;
+}
+
+void FileCommandsTest::openReadsOtherPictureFormats() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, lossless);
+    const QImage picture = format == "gif"
+                               ? palettePicture(230, 200).convertToFormat(QImage::Format_RGB32)
+                               : distinctPicture(230, 200);
+    const QString path = folder_->filePath(fileName);
+    if (format.isEmpty()) {
+        QVERIFY(writeBytes(path, bitmapBytes(picture, true)));
+    } else if (format == "gif") {
+        QVERIFY(writeBytes(path, gifBytes(palettePicture(230, 200))));
+    } else {
+        QVERIFY(picture.save(path, format.constData()));
+    }
+
+    open(path);
+
+    QCOMPARE(prompts_->warnings, QStringList());
+    // Lossy formats are compared with what the decoder itself gives.
+    const QImage decoded = lossless ? picture : QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = decoded.copy(0, 0, 213, 200);
+    QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(213, 221), shown));
+    QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+}
+
+enum class BadFileKind { File, Folder, Missing };
+
+} // namespace vorunda::test
+
+Q_DECLARE_METATYPE(vorunda::test::BadFileKind)
+
+namespace vorunda::test {
+
+void FileCommandsTest::unreadableFileIsReportedAndChangesNothing_data() {
+    QTest::addColumn<BadFileKind>("kind");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+    const QByteArray valid = bitmapBytes(distinctPicture(40, 30));
+    const QString notAPicture = QStringLiteral("画像ファイルとして読み取れません");
+    QTest::newRow("zero-byte file") << BadFileKind::File << QByteArray() << notAPicture;
+    QTest::newRow("text file named .bmp")
+        << BadFileKind::File << QStringLiteral("これは絵ではありません。\n").toUtf8()
+        << notAPicture;
+    QTest::newRow("header cut short")
+        << BadFileKind::File << valid.left(20) << QStringLiteral("画像の大きさを読み取れません");
+    QTest::newRow("rows cut short") << BadFileKind::File << valid.left(valid.size() / 2)
+                                    << QStringLiteral("途中で切れています");
+    const QString tooLarge = QStringLiteral("大きすぎます");
+    QTest::newRow("bitmap declares 100000 x 100000")
+        << BadFileKind::File << bitmapHeaderClaiming(100000, 100000) << tooLarge;
+    QTest::newRow("png declares 100000 x 100000")
+        << BadFileKind::File << pngClaiming(100000, 100000) << tooLarge;
+    QTest::newRow("png declares 30001 x 1")
+        << BadFileKind::File << pngClaiming(30001, 1) << tooLarge;
+    QTest::newRow("png declares 8000 x 8000")
+        << BadFileKind::File << pngClaiming(8000, 8000) << tooLarge;
+    QTest::newRow("folder") << BadFileKind::Folder << QByteArray() << QStringLiteral("フォルダー");
+    QTest::newRow("missing file") << BadFileKind::Missing << QByteArray()
+                                  << QStringLiteral("見つかりません");
+}
+
+void FileCommandsTest::unreadableFileIsReportedAndChangesNothing() {
+    QFETCH(BadFileKind, kind);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    // A picture opened, saved (so Save writes under that name) and drawn on.
+    openDistinctPicture(100, 100);
+    const QString savedPath = folder_->filePath(QStringLiteral("saved.bmp"));
+    saveAs(savedPath);
+    form_->picOne()->writePixel(10, 10, MARKER_BLUE);
+    QCOMPARE(prompts_->warnings, QStringList());
+    const WindowSnapshot before = snapshot(*form_);
+
+    const QString badPath = folder_->filePath(QStringLiteral("bad 画像.bmp"));
+    if (kind == BadFileKind::File) {
+        QVERIFY(writeBytes(badPath, contents));
+    } else if (kind == BadFileKind::Folder) {
+        QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("bad 画像.bmp")));
+    }
+    open(badPath);
+
+    QCOMPARE(prompts_->warnings.size(), 1);
+    const QString message = prompts_->warnings[0];
+    QVERIFY2(message.contains(QDir::toNativeSeparators(badPath)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("開けませんでした")), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    compareSnapshots(snapshot(*form_), before);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // Save still writes to the saved file, never to the one that failed.
+    form_->mnuSaveu()->trigger();
+    QCOMPARE(readBytes(savedPath), bitmapBytes(form_->picOne()->image()));
+    if (kind == BadFileKind::File) {
+        QCOMPARE(readBytes(badPath), contents);
+    }
+}
+
+void FileCommandsTest::cancelledOpenChangesNothing() {
+    openDistinctPicture(100, 100);
+    const WindowSnapshot before = snapshot(*form_);
+
+    open(std::nullopt);
+
+    QCOMPARE(prompts_->warnings, QStringList());
+    compareSnapshots(snapshot(*form_), before);
+}
+
+void FileCommandsTest::emptyFileNameCapturesWhatIsShown() {
+    form_->picOne()->writePixel(3, 4, MARKER_BLUE);
+
+    open(QString());
+
+    QCOMPARE(form_->picOne()->readPixel(3, 4), MARKER_BLUE);
+    QCOMPARE(form_->state().engine.origGrid.at(3, 4), MARKER_BLUE);
+    QCOMPARE(form_->state().engine.workGrid.at(3, 4), MARKER_BLUE);
+    QCOMPARE(form_->state().engine.origGrid.at(213, 4), NO_COLOR);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Vorunda"));
+    QVERIFY(form_->mnuStart()->isEnabled());
+    QVERIFY(form_->cmdUe()->isEnabled());
+    QVERIFY(!form_->mnuSaveu()->isEnabled());
+    QVERIFY(!form_->mnuSaven()->isEnabled());
+}
+
+void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
+    const QImage picture = openDistinctPicture(400, 300);
+    form_->picOne()->writePixel(10, 20, MARKER_BLUE);
+    form_->picOne()->writePixel(212, 220, MARKER_BLUE);
+    const QString path = folder_->filePath(QStringLiteral("out.bmp"));
+
+    saveAs(path);
+
+    QCOMPARE(prompts_->warnings, QStringList());
+    const FakePrompts::Asked& asked = prompts_->asked.back();
+    QVERIFY(asked.save);
+    QCOMPARE(asked.proposedName, QStringLiteral("title1"));
+    QCOMPARE(asked.nameFilters, QStringList{BITMAP_NAME_FILTER});
+    QVERIFY(asked.confirmOverwrite);
+    QCOMPARE(form_->commonDialog1().options, CommonDialog1::OVERWRITE_PROMPT);
+
+    QImage expected = picture.copy(0, 0, 213, 221);
+    expected.setPixel(10, 20, qRgb(0, 0, 255));
+    expected.setPixel(212, 220, qRgb(0, 0, 255));
+    QCOMPARE(readBytes(path), bitmapBytes(expected));
+
+    QCOMPARE(form_->commonDialog1().fileName, path);
+    QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+    QVERIFY(form_->mnuSaveu()->isEnabled());
+}
+
+void FileCommandsTest::saveAsAddsNoExtension() {
+    openDistinctPicture(10, 10);
+    saveAs(folder_->filePath(QStringLiteral("title1")));
+
+    QVERIFY(QFileInfo(folder_->filePath(QStringLiteral("title1"))).isFile());
+    QVERIFY(!QFileInfo::exists(folder_->filePath(QStringLiteral("title1.bmp"))));
+    QCOMPARE(form_->windowTitle(), folder_->filePath(QStringLiteral("title1- Vorunda")));
+}
+
+void FileCommandsTest::cancelledSaveAsRestoresNameAndFilter() {
+    const QString opened =
+        makeFile(QStringLiteral("opened.bmp"), bitmapBytes(distinctPicture(9, 9)));
+    open(opened);
+    form_->commonDialog1().filter = QStringLiteral("Other (*.x)|*.x");
+    form_->setWindowTitle(QStringLiteral("something else"));
+    const QStringList filesBefore = QDir(folder_->path()).entryList(QDir::Files);
+
+    saveAs(std::nullopt);
+
+    QCOMPARE(form_->commonDialog1().fileName, opened);
+    QCOMPARE(form_->commonDialog1().filter, QStringLiteral("Other (*.x)|*.x"));
+    QCOMPARE(form_->commonDialog1().options, CommonDialog1::OVERWRITE_PROMPT);
+    QCOMPARE(form_->windowTitle(), opened + QStringLiteral("- Vorunda"));
+    QVERIFY(!form_->mnuSaveu()->isEnabled());
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(prompts_->warnings, QStringList());
+}
+
+void FileCommandsTest::failedSaveAsIsReportedAndRestoresName_data() {
+    // Paths that cannot be written even by root.
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("parent is a regular file") << QStringLiteral("plain.txt/out.bmp");
+    QTest::newRow("missing folder") << QStringLiteral("no such folder/out.bmp");
+}
+
+void FileCommandsTest::failedSaveAsIsReportedAndRestoresName() {
+    QFETCH(QString, relativePath);
+    makeFile(QStringLiteral("plain.txt"), "plain text");
+    openDistinctPicture(50, 50);
+    const QString savedPath = folder_->filePath(QStringLiteral("saved.bmp"));
+    saveAs(savedPath);
+    const QString badPath = folder_->filePath(relativePath);
+
+    saveAs(badPath);
+
+    QCOMPARE(prompts_->warnings.size(), 1);
+    QVERIFY2(prompts_->warnings[0].contains(QDir::toNativeSeparators(badPath)),
+             qPrintable(prompts_->warnings[0]));
+    QVERIFY2(prompts_->warnings[0].contains(QStringLiteral("保存できませんでした")),
+             qPrintable(prompts_->warnings[0]));
+    QCOMPARE(form_->commonDialog1().fileName, savedPath);
+    QCOMPARE(form_->commonDialog1().filter, BITMAP_FILTER);
+    QCOMPARE(form_->windowTitle(), savedPath + QStringLiteral("- Vorunda"));
+    QVERIFY(form_->mnuSaveu()->isEnabled());
+    QVERIFY(!QFileInfo::exists(badPath));
+
+    // Save goes on writing where the last successful Save As wrote.
+    form_->picOne()->writePixel(1, 1, MARKER_BLUE);
+    form_->mnuSaveu()->trigger();
+    QCOMPARE(readBytes(savedPath), bitmapBytes(form_->picOne()->image()));
+}
+
+void FileCommandsTest::failedSaveIsReportedAndChangesNothing_data() {
+    QTest::addColumn<bool>("folderBecomesFile");
+    QTest::newRow("parent is a regular file") << true;
+    QTest::newRow("missing folder") << false;
+}
+
+void FileCommandsTest::failedSaveIsReportedAndChangesNothing() {
+    QFETCH(bool, folderBecomesFile);
+    openDistinctPicture(50, 50);
+    QDir(folder_->path()).mkdir(QStringLiteral("sub"));
+    const QString path = folder_->filePath(QStringLiteral("sub/out.bmp"));
+    saveAs(path);
+    QVERIFY(QFileInfo(path).isFile());
+    // The folder goes away after Save As chose it.
+    QVERIFY(QDir(folder_->filePath(QStringLiteral("sub"))).removeRecursively());
+    if (folderBecomesFile) {
+        makeFile(QStringLiteral("sub"), "plain text");
+    }
+    form_->picOne()->writePixel(1, 1, MARKER_BLUE);
+    const WindowSnapshot before = snapshot(*form_);
+    const size_t askedBefore = prompts_->asked.size();
+
+    form_->mnuSaveu()->trigger();
+
+    QCOMPARE(prompts_->asked.size(), askedBefore);
+    QCOMPARE(prompts_->warnings.size(), 1);
+    QVERIFY2(prompts_->warnings[0].contains(QDir::toNativeSeparators(path)),
+             qPrintable(prompts_->warnings[0]));
+    compareSnapshots(snapshot(*form_), before);
+}
+
+void FileCommandsTest::saveInterruptedMidwayLeavesFileAsItWas() {
+    openDistinctPicture(300, 300);
+    const QString path = folder_->filePath(QStringLiteral("out.bmp"));
+    saveAs(path);
+    const QByteArray saved = readBytes(path);
+    QVERIFY(saved.size() > 100'000);
+    form_->picOne()->writePixel(5, 5, MARKER_BLUE);
+
+    // The disk fills up after 16 KB: every write past it fails, as for root.
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 16 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    form_->mnuSaveu()->trigger();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(prompts_->warnings.size(), 1);
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("out.bmp"), QStringLiteral("picture.bmp")}));
+}
+
+void FileCommandsTest::saveOverwritesWithoutAsking() {
+    openDistinctPicture(50, 50);
+    const QString path = folder_->filePath(QStringLiteral("out.bmp"));
+    saveAs(path);
+    const size_t askedBefore = prompts_->asked.size();
+    form_->picOne()->writePixel(7, 7, MARKER_BLUE);
+    const QString titleBefore = form_->windowTitle();
+
+    form_->mnuSaveu()->trigger();
+
+    QCOMPARE(prompts_->asked.size(), askedBefore);
+    QCOMPARE(prompts_->warnings, QStringList());
+    QCOMPARE(readBytes(path), bitmapBytes(form_->picOne()->image()));
+    QCOMPARE(form_->picOne()->image().pixel(7, 7), qRgb(0, 0, 255));
+    QCOMPARE(form_->windowTitle(), titleBefore);
+}
+
+void FileCommandsTest::availabilityFollowsOpenAndSaveAs() {
+    Form1& form = *form_;
+    const auto availability = [&form] {
+        return QList<bool>{form.mnuSaveu()->isEnabled(), form.mnuSaven()->isEnabled(),
+                           form.mnuStart()->isEnabled()};
+    };
+    //                       Save   SaveAs Start
+    QCOMPARE(availability(), (QList<bool>{false, false, false}));
+    open(std::nullopt);
+    QCOMPARE(availability(), (QList<bool>{false, false, false}));
+    openDistinctPicture(20, 20);
+    QCOMPARE(availability(), (QList<bool>{false, true, true}));
+    saveAs(std::nullopt);
+    QCOMPARE(availability(), (QList<bool>{false, true, true}));
+    saveAs(folder_->filePath(QStringLiteral("a.bmp")));
+    QCOMPARE(availability(), (QList<bool>{true, true, true}));
+    saveAs(std::nullopt);
+    QCOMPARE(availability(), (QList<bool>{true, true, true}));
+    open(std::nullopt);
+    QCOMPARE(availability(), (QList<bool>{true, true, true}));
+    openDistinctPicture(20, 20, QStringLiteral("second.bmp"));
+    QCOMPARE(availability(), (QList<bool>{false, true, true}));
+}
+
+void FileCommandsTest::japanesePathWithSpaces() {
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("写真 フォルダ/保存 先")));
+    const QImage picture = distinctPicture(120, 90);
+    const QString opened =
+        makeFile(QStringLiteral("写真 フォルダ/顔 の 絵.bmp"), bitmapBytes(picture));
+    open(opened);
+    QCOMPARE(prompts_->warnings, QStringList());
+    QCOMPARE(form_->windowTitle(), opened + QStringLiteral("- Vorunda"));
+
+    const QString saved = folder_->filePath(QStringLiteral("写真 フォルダ/保存 先/新しい 絵"));
+    saveAs(saved);
+
+    QCOMPARE(prompts_->warnings, QStringList());
+    QCOMPARE(readBytes(saved), bitmapBytes(drawnOver(backgroundImage(213, 221), picture)));
+    QCOMPARE(form_->windowTitle(), saved + QStringLiteral("- Vorunda"));
+}
+
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::FileCommandsTest)
+#include "FileCommandsTest.moc"
