@@ -23,10 +23,10 @@ inline double roundHalfEven(double value) {
 }
 
 namespace detail {
-template <typename Int> Int roundTo(double value) {
+// The plain form: round, then saturate rather than invoke undefined behaviour
+// if a value ever left the range the data model keeps it in (NaN goes low).
+template <typename Int> Int roundAndSaturate(double value) {
     const double rounded = roundHalfEven(value);
-    // The data model keeps every value in range; saturate rather than invoke
-    // undefined behaviour if that ever stops being true.
     if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()))) {
         return std::numeric_limits<Int>::min();
     }
@@ -35,12 +35,39 @@ template <typename Int> Int roundTo(double value) {
     }
     return static_cast<Int>(rounded);
 }
+
+// The same result, taken in integers and without branches for every value
+// whose rounding cannot leave the target: the engine rounds a quarter of a
+// million positions per squeeze. Doubling is exact, conversion to an integer
+// truncates whatever the rounding mode, so floor(2v) tells whether the
+// fraction of v is at least a half and 2v == floor(2v) whether it is exactly
+// a half.
+template <typename Int> [[gnu::always_inline]] inline Int roundTo(double value) {
+    constexpr double safeMagnitude = std::numeric_limits<Int>::max();
+    if (!(std::fabs(value) < safeMagnitude)) [[unlikely]] {
+        return roundAndSaturate<Int>(value);
+    }
+    const double twice = value + value;
+    const auto truncated = static_cast<std::int64_t>(twice);
+    const double truncatedBack = static_cast<double>(truncated);
+    const std::int64_t floorOfTwice = truncated - (truncatedBack > twice ? 1 : 0);
+    const std::int64_t below = floorOfTwice >> 1;     // floor(v)
+    const std::int64_t halfOrMore = floorOfTwice & 1; // fraction >= 0.5
+    const std::int64_t exact = truncatedBack == twice ? 1 : 0;
+    // Up when the fraction exceeds a half, or is a half and floor(v) is odd.
+    const std::int64_t up = halfOrMore & ((exact ^ 1) | below);
+    return static_cast<Int>(below + up);
+}
 } // namespace detail
 
 // Rounds to a 16-bit target.
-inline std::int16_t roundToInt16(double value) { return detail::roundTo<std::int16_t>(value); }
+inline std::int16_t roundToInt16(double value) {
+    return detail::roundTo<std::int16_t>(value);
+}
 
 // Rounds to a 32-bit target.
-inline std::int32_t roundToInt32(double value) { return detail::roundTo<std::int32_t>(value); }
+inline std::int32_t roundToInt32(double value) {
+    return detail::roundTo<std::int32_t>(value);
+}
 
 } // namespace vorunda
