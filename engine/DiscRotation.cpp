@@ -1,7 +1,146 @@
+#include "Angles.h"
+#include "DiscShape.h"
 #include "ImageEngine.h"
+
+#include <cmath>
+#include <memory>
 
 namespace vorunda {
 
-void ImageEngine::RotateDisc() {}
+namespace {
+
+// An entry of the upper-right, upper-left and lower-right tables: the turned
+// offsets stay real, and the destination is rounded from R plus the offset.
+struct TurnedPoint {
+    std::int16_t dx;
+    std::int16_t dy;
+    Color color;
+    double turnedDx;
+    double turnedDy;
+};
+
+// An entry of the lower-left table: the color is held as a real and the turned
+// offsets are rounded as they are computed, so R is added to whole numbers.
+// With an odd R the two ways part where a turned offset is an exact half.
+struct RoundedTurnedPoint {
+    std::int16_t dx;
+    std::int16_t dy;
+    double color;
+    std::int16_t turnedDx;
+    std::int16_t turnedDy;
+};
+
+// One table of points with its count, sized for the call.
+template <typename Entry> struct Table {
+    std::unique_ptr<Entry[]> entries;
+    std::size_t count = 0;
+
+    Entry* begin() const { return entries.get(); }
+    Entry* end() const { return entries.get() + count; }
+};
+
+enum class Columns { Right, Left };
+
+void storeColor(TurnedPoint& point, Color color) {
+    point.color = color;
+}
+void storeColor(RoundedTurnedPoint& point, Color color) {
+    point.color = static_cast<double>(color);
+}
+
+// dy counts upwards while rows count downwards, so a positive angle turns the
+// content counter-clockwise on screen.
+void turn(TurnedPoint& point, double cosTheta, double sinTheta) {
+    const double dx = point.dx;
+    const double dy = point.dy;
+    point.turnedDx = dx * cosTheta - dy * sinTheta;
+    point.turnedDy = dx * sinTheta + dy * cosTheta;
+}
+void turn(RoundedTurnedPoint& point, double cosTheta, double sinTheta) {
+    const double dx = point.dx;
+    const double dy = point.dy;
+    point.turnedDx = roundToInt16(dx * cosTheta - dy * sinTheta);
+    point.turnedDy = roundToInt16(dx * sinTheta + dy * cosTheta);
+}
+
+// Fills one table with the disc's points of row offsets firstDy to lastDy, row
+// by row and each row from left to right (the right half from dx = 0, the left
+// half up to dx = -1), gathers each point's color and turns its offsets. None
+// of this writes to the grid, so doing it table by table, point by point, is
+// the same as enumerating all tables, then gathering, then turning.
+template <typename Entry>
+Table<Entry> fillTable(const PixelGrid& grid, int radius, int firstDy, int lastDy, Columns columns,
+                       double cosTheta, double sinTheta) {
+    std::size_t size = 0;
+    for (int dy = firstDy; dy <= lastDy; ++dy) {
+        const int w = halfWidth(radius, dy);
+        size += static_cast<std::size_t>(columns == Columns::Right ? w : w - 1);
+    }
+    // Every entry is filled below; no need to clear them first.
+    Table<Entry> table{std::make_unique_for_overwrite<Entry[]>(size), size};
+    Entry* entry = table.begin();
+    for (int dy = firstDy; dy <= lastDy; ++dy) {
+        const int w = halfWidth(radius, dy);
+        const int firstDx = columns == Columns::Right ? 0 : 1 - w;
+        const int lastDx = columns == Columns::Right ? w - 1 : -1;
+        for (int dx = firstDx; dx <= lastDx; ++dx, ++entry) {
+            entry->dx = static_cast<std::int16_t>(dx);
+            entry->dy = static_cast<std::int16_t>(dy);
+            storeColor(*entry, grid.at(radius + dx, radius - dy));
+            turn(*entry, cosTheta, sinTheta);
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+void ImageEngine::RotateDisc() {
+    PixelGrid& grid = state_.workGrid;
+    const int radius = state_.guideRadius;
+    const int lastColumn = lastAreaIndex(surface_.W());
+    const int lastRow = lastAreaIndex(surface_.H());
+
+    // 1, 2. Enumerate, gather and turn all four tables before anything is
+    // written, so every color comes from the grid as the call found it. The
+    // tables are sized for the call: the largest disc (R = 150) needs 17,741
+    // entries in a right-hand table and 17,591 in a left-hand one.
+    const double theta = state_.turnAngle * RAD_PER_DEG;
+    const double cosTheta = std::cos(theta);
+    const double sinTheta = std::sin(theta);
+    const auto upperRight =
+        fillTable<TurnedPoint>(grid, radius, 0, radius - 1, Columns::Right, cosTheta, sinTheta);
+    const auto upperLeft =
+        fillTable<TurnedPoint>(grid, radius, 0, radius - 1, Columns::Left, cosTheta, sinTheta);
+    const auto lowerRight =
+        fillTable<TurnedPoint>(grid, radius, 1 - radius, 0, Columns::Right, cosTheta, sinTheta);
+    const auto lowerLeft = fillTable<RoundedTurnedPoint>(grid, radius, 1 - radius, 0, Columns::Left,
+                                                         cosTheta, sinTheta);
+
+    // 3. The marks of this call alone, all clear at its start.
+    const auto marks = std::make_unique<MarkGrid>();
+
+    // 4. Write in table order; of several points landing on one cell the last
+    //    one stays. Every destination lies within columns and rows 0 to 2R.
+    const double centre = radius;
+    for (const auto* table : {&upperRight, &upperLeft, &lowerRight}) {
+        for (const TurnedPoint& point : *table) {
+            const int x = roundToInt32(centre + point.turnedDx);
+            const int y = roundToInt32(centre - point.turnedDy);
+            marks->at(x, y) = 1;
+            grid.at(x, y) = point.color;
+        }
+    }
+    for (const RoundedTurnedPoint& point : lowerLeft) {
+        const int x = radius + point.turnedDx;
+        const int y = radius - point.turnedDy;
+        marks->at(x, y) = 1;
+        grid.at(x, y) = roundToInt32(point.color);
+    }
+
+    // 5. Close the one-row holes the forward mapping leaves (and, in every
+    //    column, the cell just below the lowest written one).
+    fillOneRowGaps(grid, *marks, lastColumn, lastRow);
+}
 
 } // namespace vorunda

@@ -1,12 +1,304 @@
+#include "Angles.h"
+#include "DiscShape.h"
 #include "ImageEngine.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace vorunda {
 
-void ImageEngine::SqueezeCircle() {}
-void ImageEngine::SqueezeLowerLeft() {}
-void ImageEngine::SqueezeLowerRight() {}
-void ImageEngine::SqueezeUpperLeft() {}
-void ImageEngine::SqueezeUpperRight() {}
-void ImageEngine::PaintCircle() {}
+namespace {
+
+enum class Quadrant { LowerLeft, LowerRight, UpperLeft, UpperRight };
+
+// What the squeeze works out for the point at (dx, dy): the shape, the row it
+// gathers from and the row it is written to. All of it depends on dx only
+// through dx * dx, so the points (dx, dy) and (-dx, dy) share one path, worked
+// out once per squeeze, and each quadrant copies what its points need.
+struct PointPath {
+    double angle;           // elevation in degrees, before the turn
+    double sourceLift;      // upward offset of the gathered pixel
+    double destinationLift; // upward offset after the turn by k degrees
+    std::int32_t sourceRow;
+    std::int32_t destinationRow;
+};
+
+// The paths of every point of one circle, for one centre and one k.
+class CirclePaths {
+public:
+    explicit CirclePaths(const EngineState& state)
+        : radius_(std::max<int>(state.circleRadius, 0)), stretch_(state.stretchAmount) {
+        if (radius_ == 0) {
+            return;
+        }
+        const int rowCount = 2 * radius_ - 1;
+        halfWidths_.resize(static_cast<std::size_t>(rowCount));
+        rowStarts_.resize(static_cast<std::size_t>(rowCount));
+        std::size_t pathCount = 0;
+        for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
+            const std::size_t row = rowIndex(dy);
+            halfWidths_[row] = halfWidth(radius_, dy);
+            rowStarts_[row] = pathCount;
+            pathCount += static_cast<std::size_t>(halfWidths_[row]);
+        }
+
+        // rho: half-height of the circle in the column at offset dx.
+        rhos_.resize(static_cast<std::size_t>(radius_));
+        for (int dx = 0; dx < radius_; ++dx) {
+            double t1 = static_cast<double>(radius_ * radius_ - dx * dx);
+            if (t1 < 0.01) {
+                t1 = 0.01;
+            }
+            rhos_[static_cast<std::size_t>(dx)] = std::sqrt(t1);
+        }
+
+        columns_.resize(static_cast<std::size_t>(rowCount));
+        for (int dx = 1 - radius_; dx <= radius_ - 1; ++dx) {
+            columns_[static_cast<std::size_t>(dx + radius_ - 1)] = roundToInt32(state.centerX + dx);
+        }
+
+        // Separate passes: each libm call then stands apart from the next
+        // point's instead of waiting behind the whole chain of the previous one.
+        const double centerY = state.centerY;
+        paths_.resize(pathCount);
+        forEachPath([&](int dx, int dy, PointPath& path) {
+            const double rho = rhos_[static_cast<std::size_t>(dx)];
+            double t2 = rho * rho - static_cast<double>(dy * dy);
+            if (t2 < 0.01) {
+                t2 = 0.01;
+            }
+            const double depth = std::sqrt(t2);
+            path.angle = std::atan(dy / depth) * DEG_PER_RAD;
+        });
+        forEachPath([&](int dx, int, PointPath& path) {
+            const double rho = rhos_[static_cast<std::size_t>(dx)];
+            path.sourceLift = rho * std::sin(path.angle * RAD_PER_DEG);
+        });
+        forEachPath([&](int dx, int, PointPath& path) {
+            const double rho = rhos_[static_cast<std::size_t>(dx)];
+            const double turnedAngle = path.angle - stretch_;
+            path.destinationLift = rho * std::sin(turnedAngle * RAD_PER_DEG);
+        });
+        for (PointPath& path : paths_) {
+            path.sourceRow = roundToInt32(centerY - path.sourceLift);
+            path.destinationRow = roundToInt32(centerY - path.destinationLift);
+        }
+    }
+
+    int radius() const { return radius_; }
+    double stretch() const { return stretch_; }
+    int halfWidthAt(int dy) const { return halfWidths_[rowIndex(dy)]; }
+    std::size_t pathIndex(int dx, int dy) const {
+        return rowStarts_[rowIndex(dy)] + static_cast<std::size_t>(std::abs(dx));
+    }
+
+    // The same tables as plain pointers, for the passes over a quadrant: rhos
+    // by |dx|, columns by dx (negative dx included), paths by pathIndex.
+    const double* rhos() const { return rhos_.data(); }
+    const std::int32_t* columnsByDx() const { return columns_.data() + (radius_ - 1); }
+    const PointPath* paths() const { return paths_.data(); }
+
+private:
+    std::size_t rowIndex(int dy) const { return static_cast<std::size_t>(dy + radius_ - 1); }
+
+    // Calls visit(|dx|, dy, path) for every path, rows ascending, |dx| ascending.
+    template <typename Visit> void forEachPath(Visit visit) {
+        PointPath* path = paths_.data();
+        for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
+            const int w = halfWidths_[rowIndex(dy)];
+            for (int dx = 0; dx < w; ++dx, ++path) {
+                visit(dx, dy, *path);
+            }
+        }
+    }
+
+    int radius_;
+    double stretch_;
+    std::vector<std::int16_t> halfWidths_; // w(dy), by dy + r - 1
+    std::vector<std::size_t> rowStarts_;   // first path of row dy, by dy + r - 1
+    std::vector<double> rhos_;             // rho, by |dx|
+    std::vector<std::int32_t> columns_;    // round(centerX + dx), by dx + r - 1
+    std::vector<PointPath> paths_;         // by row, then |dx|
+};
+
+struct QuadrantRange {
+    int firstDy;
+    int lastDy;
+    bool right;
+};
+
+QuadrantRange rangeOf(Quadrant quadrant, int radius) {
+    switch (quadrant) {
+    case Quadrant::LowerLeft:
+        return {1 - radius, 0, false};
+    case Quadrant::LowerRight:
+        return {1 - radius, 0, true};
+    case Quadrant::UpperLeft:
+        return {0, radius - 1, false};
+    case Quadrant::UpperRight:
+        break;
+    }
+    return {0, radius - 1, true};
+}
+
+// Makes room in every point table for `count` points. Entries already there
+// keep their values: only the first squeezeCount entries are ever read.
+void reserveTables(SqueezeTables& tables, std::size_t count) {
+    if (tables.squeezeDx.size() < count) {
+        tables.squeezeDx.resize(count);
+        tables.squeezeDy.resize(count);
+        tables.squeezeRho.resize(count);
+        tables.squeezeAngle.resize(count);
+        tables.squeezeLift.resize(count);
+    }
+    if (tables.squeezeColor.size() < count) {
+        tables.squeezeColor.resize(count);
+    }
+}
+
+// One quadrant: enumerate, shape, gather all, then write in table order. All
+// the quadrant's colors are gathered before any is written, so within a
+// quadrant no write changes what another point reads.
+void squeezeQuadrant(EngineState& state, const CirclePaths& paths, Quadrant quadrant) {
+    SqueezeTables& tables = state.squeeze;
+    const QuadrantRange range = rangeOf(quadrant, paths.radius());
+
+    std::size_t count = 0;
+    for (int dy = range.firstDy; dy <= range.lastDy; ++dy) {
+        const int w = paths.halfWidthAt(dy);
+        count += static_cast<std::size_t>(range.right ? w : w - 1);
+    }
+    reserveTables(tables, count);
+
+    // 1. Enumerate: rows ascending, within a row columns ascending.
+    std::vector<std::size_t> pathIndexes(count);
+    std::size_t n = 0;
+    for (int dy = range.firstDy; dy <= range.lastDy; ++dy) {
+        const int w = paths.halfWidthAt(dy);
+        const int firstDx = range.right ? 0 : 1 - w;
+        const int lastDx = range.right ? w - 1 : -1;
+        for (int dx = firstDx; dx <= lastDx; ++dx) {
+            tables.squeezeDx[n] = static_cast<std::int16_t>(dx);
+            tables.squeezeDy[n] = static_cast<std::int16_t>(dy);
+            pathIndexes[n] = paths.pathIndex(dx, dy);
+            ++n;
+        }
+    }
+    tables.squeezeCount = static_cast<std::int32_t>(count);
+
+    // Plain pointers from here on: the marks are bytes, and a byte store may
+    // alias anything, which would make every table access reload its vector.
+    const std::int16_t* dxs = tables.squeezeDx.data();
+    double* rhos = tables.squeezeRho.data();
+    double* angles = tables.squeezeAngle.data();
+    double* lifts = tables.squeezeLift.data();
+    Color* colors = tables.squeezeColor.data();
+    const std::size_t* indexes = pathIndexes.data();
+    const double* rhoByDx = paths.rhos();
+    const std::int32_t* columnByDx = paths.columnsByDx();
+    const PointPath* pathData = paths.paths();
+    Color* const cells = state.workGrid.data();
+    std::uint8_t* const marks = state.markGrid.data();
+
+    // 2. Shape.
+    for (n = 0; n < count; ++n) {
+        rhos[n] = rhoByDx[std::abs(dxs[n])];
+        angles[n] = pathData[indexes[n]].angle;
+    }
+
+    // 3. Gather, from the grid as the earlier quadrants left it.
+    for (n = 0; n < count; ++n) {
+        const PointPath& path = pathData[indexes[n]];
+        lifts[n] = path.sourceLift;
+        colors[n] = cells[PixelGrid::index(columnByDx[dxs[n]], path.sourceRow)];
+    }
+
+    // 4. Write: the later of two points landing on one pixel wins.
+    const double stretch = paths.stretch();
+    for (n = 0; n < count; ++n) {
+        const PointPath& path = pathData[indexes[n]];
+        angles[n] = angles[n] - stretch;
+        lifts[n] = path.destinationLift;
+        const int cell = PixelGrid::index(columnByDx[dxs[n]], path.destinationRow);
+        cells[cell] = colors[n];
+        marks[cell] = 1;
+    }
+}
+
+// Clears the marks of rows 1 to lastRow, columns 0 to lastColumn. Row 0 is
+// left alone: a mark a squeeze sets there stays for good and feeds the gap
+// fill of row 1 in every later squeeze.
+void clearMarks(MarkGrid& marks, int lastColumn, int lastRow) {
+    if (lastColumn < 0) {
+        return;
+    }
+    for (int y = 1; y <= lastRow; ++y) {
+        std::memset(&marks.at(0, y), 0, static_cast<std::size_t>(lastColumn) + 1);
+    }
+}
+
+} // namespace
+
+void ImageEngine::SqueezeCircle() {
+    const int lastColumn = lastAreaIndex(surface_.W());
+    const int lastRow = lastAreaIndex(surface_.H());
+    clearMarks(state_.markGrid, lastColumn, lastRow);
+
+    const CirclePaths paths(state_);
+    squeezeQuadrant(state_, paths, Quadrant::LowerLeft);
+    squeezeQuadrant(state_, paths, Quadrant::LowerRight);
+    squeezeQuadrant(state_, paths, Quadrant::UpperLeft);
+    squeezeQuadrant(state_, paths, Quadrant::UpperRight);
+
+    // The stretched upper half leaves one-row holes; close them from above.
+    // This covers the whole area, not only the circle.
+    fillOneRowGaps(state_.workGrid, state_.markGrid, lastColumn, lastRow);
+}
+
+void ImageEngine::SqueezeLowerLeft() {
+    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::LowerLeft);
+}
+void ImageEngine::SqueezeLowerRight() {
+    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::LowerRight);
+}
+void ImageEngine::SqueezeUpperLeft() {
+    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::UpperLeft);
+}
+void ImageEngine::SqueezeUpperRight() {
+    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::UpperRight);
+}
+
+void ImageEngine::PaintCircle() {
+    const int radius = std::max<int>(state_.circleRadius, 0);
+    const double centerX = state_.shownCenterX;
+    const int centerY = state_.shownCenterY;
+    const PixelGrid& grid = state_.workGrid;
+
+    // The grid column of each column offset a: round(shownCenterX + a).
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(2 * radius - 1, 0)));
+    for (int a = 1 - radius; a <= radius - 1; ++a) {
+        columns[static_cast<std::size_t>(a + radius - 1)] = roundToInt32(centerX + a);
+    }
+
+    const auto paintRows = [&](int firstI, int lastI, bool right) {
+        for (int i = firstI; i <= lastI; ++i) {
+            const int w = halfWidth(radius, i);
+            const int firstA = right ? 0 : 1 - w;
+            const int lastA = right ? w - 1 : -1;
+            const int row = centerY - i;
+            for (int a = firstA; a <= lastA; ++a) {
+                const Color color = grid.at(columns[static_cast<std::size_t>(a + radius - 1)], row);
+                surface_.writePixel(static_cast<float>(centerX + a), static_cast<float>(row),
+                                    color);
+            }
+        }
+    };
+    paintRows(0, radius - 1, true);  // upper right
+    paintRows(0, radius - 1, false); // upper left
+    paintRows(1 - radius, 0, true);  // lower right
+    paintRows(1 - radius, 0, false); // lower left
+}
 
 } // namespace vorunda

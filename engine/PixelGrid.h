@@ -3,6 +3,7 @@
 #include "PictureSurface.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 namespace vorunda {
@@ -19,9 +20,12 @@ public:
     Cell& at(int x, int y) { return cells_[index(x, y)]; }
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
 
-    // Cells of one column are contiguous: the loops of the program run column by
-    // column, and row by row only for the marks.
-    static constexpr int index(int x, int y) { return x * GRID_SIZE + y; }
+    // Cells of one row are contiguous: the rotation and the squeeze walk their
+    // discs row by row, and the gap fills and mark clearing run along rows.
+    static constexpr int index(int x, int y) {
+        assert(x >= 0 && x < GRID_SIZE && y >= 0 && y < GRID_SIZE);
+        return y * GRID_SIZE + x;
+    }
 
     Cell* data() { return cells_.data(); }
     const Cell* data() const { return cells_.data(); }
