@@ -1,9 +1,19 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The program speaks Japanese whatever the system's language, so the file
+    // dialogs and message boxes that Qt draws do too, when its translation is
+    // installed; without it they fall back to English and work all the same.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_ja"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTranslation);
+    }
     // Dialogs and the About window show Japanese as the main window does.
     QApplication::setFont(vorunda::Form1::defaultFont());
     vorunda::Form1 window;
