@@ -39,8 +39,6 @@ template <typename Entry> struct Table {
     Entry* end() const { return entries.get() + count; }
 };
 
-enum class Columns { Right, Left };
-
 void storeColor(TurnedPoint& point, Color color) {
     point.color = color;
 }
@@ -63,27 +61,20 @@ void turn(RoundedTurnedPoint& point, double cosTheta, double sinTheta) {
     point.turnedDy = roundToInt16(dx * sinTheta + dy * cosTheta);
 }
 
-// Fills one table with the disc's points of row offsets firstDy to lastDy, row
-// by row and each row from left to right (the right half from dx = 0, the left
-// half up to dx = -1), gathers each point's color and turns its offsets. None
-// of this writes to the grid, so doing it table by table, point by point, is
-// the same as enumerating all tables, then gathering, then turning.
+// Fills one table with the points of a quadrant of the disc, gathers each
+// point's color and turns its offsets. None of this writes to the grid, so
+// doing it table by table, point by point, is the same as enumerating all
+// tables, then gathering, then turning.
 template <typename Entry>
-Table<Entry> fillTable(const PixelGrid& grid, int radius, int firstDy, int lastDy, Columns columns,
-                       double cosTheta, double sinTheta) {
-    std::size_t size = 0;
-    for (int dy = firstDy; dy <= lastDy; ++dy) {
-        const int w = halfWidth(radius, dy);
-        size += static_cast<std::size_t>(columns == Columns::Right ? w : w - 1);
-    }
+Table<Entry> fillTable(const PixelGrid& grid, int radius, DiscQuadrant quadrant, double cosTheta,
+                       double sinTheta) {
+    const std::size_t size = pointCount(radius, quadrant);
     // Every entry is filled below; no need to clear them first.
     Table<Entry> table{std::make_unique_for_overwrite<Entry[]>(size), size};
     Entry* entry = table.begin();
-    for (int dy = firstDy; dy <= lastDy; ++dy) {
+    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
         const int w = halfWidth(radius, dy);
-        const int firstDx = columns == Columns::Right ? 0 : 1 - w;
-        const int lastDx = columns == Columns::Right ? w - 1 : -1;
-        for (int dx = firstDx; dx <= lastDx; ++dx, ++entry) {
+        for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx, ++entry) {
             entry->dx = static_cast<std::int16_t>(dx);
             entry->dy = static_cast<std::int16_t>(dy);
             storeColor(*entry, grid.at(radius + dx, radius - dy));
@@ -108,14 +99,11 @@ void ImageEngine::RotateDisc() {
     const double theta = state_.turnAngle * RAD_PER_DEG;
     const double cosTheta = std::cos(theta);
     const double sinTheta = std::sin(theta);
-    const auto upperRight =
-        fillTable<TurnedPoint>(grid, radius, 0, radius - 1, Columns::Right, cosTheta, sinTheta);
-    const auto upperLeft =
-        fillTable<TurnedPoint>(grid, radius, 0, radius - 1, Columns::Left, cosTheta, sinTheta);
-    const auto lowerRight =
-        fillTable<TurnedPoint>(grid, radius, 1 - radius, 0, Columns::Right, cosTheta, sinTheta);
-    const auto lowerLeft = fillTable<RoundedTurnedPoint>(grid, radius, 1 - radius, 0, Columns::Left,
-                                                         cosTheta, sinTheta);
+    const auto upperRight = fillTable<TurnedPoint>(grid, radius, UPPER_RIGHT, cosTheta, sinTheta);
+    const auto upperLeft = fillTable<TurnedPoint>(grid, radius, UPPER_LEFT, cosTheta, sinTheta);
+    const auto lowerRight = fillTable<TurnedPoint>(grid, radius, LOWER_RIGHT, cosTheta, sinTheta);
+    const auto lowerLeft =
+        fillTable<RoundedTurnedPoint>(grid, radius, LOWER_LEFT, cosTheta, sinTheta);
 
     // 3. The marks of this call alone, all clear at its start.
     const auto marks = std::make_unique<MarkGrid>();

@@ -17,6 +17,31 @@ inline std::int16_t halfWidth(int radius, int rowOffset) {
     return roundToInt16(std::sqrt(static_cast<double>(squares)));
 }
 
+// One quarter of a disc as the rotation, the squeeze and the painting walk it:
+// row offsets dy (counted upwards) ascending, within a row column offsets dx
+// ascending, every end included. The lower quarters run from dy = 1 - R up to
+// 0 and the upper ones from 0 up to R - 1, so the centre row belongs to both;
+// the right quarters run from dx = 0 to w - 1 and the left ones from 1 - w to
+// -1, so the centre column belongs to the right ones only.
+struct DiscQuadrant {
+    bool upper;
+    bool right;
+
+    int firstDy(int radius) const { return upper ? 0 : 1 - radius; }
+    int lastDy(int radius) const { return upper ? radius - 1 : 0; }
+    int firstDx(int halfWidth) const { return right ? 0 : 1 - halfWidth; }
+    int lastDx(int halfWidth) const { return right ? halfWidth - 1 : -1; }
+};
+
+inline constexpr DiscQuadrant UPPER_RIGHT{true, true};
+inline constexpr DiscQuadrant UPPER_LEFT{true, false};
+inline constexpr DiscQuadrant LOWER_RIGHT{false, true};
+inline constexpr DiscQuadrant LOWER_LEFT{false, false};
+
+// How many points the quadrant of a disc of this radius holds (about
+// pi * R * R / 4; for R = 150, 17,741 on the right and 17,591 on the left).
+std::size_t pointCount(int radius, DiscQuadrant quadrant);
+
 // The last column or row that a loop "from 0 to W" (or H) visits. W and H are
 // whole numbers of at most 300; the bound is clamped to the grid all the same,
 // so a surface that broke that promise could not send a loop past the cells.

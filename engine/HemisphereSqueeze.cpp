@@ -11,8 +11,6 @@ namespace vorunda {
 
 namespace {
 
-enum class Quadrant { LowerLeft, LowerRight, UpperLeft, UpperRight };
-
 // What the squeeze works out for the point at (dx, dy): the shape, the row it
 // gathers from and the row it is written to. All of it depends on dx only
 // through dx * dx, so the points (dx, dy) and (-dx, dy) share one path, worked
@@ -123,26 +121,6 @@ private:
     std::vector<PointPath> paths_;         // by row, then |dx|
 };
 
-struct QuadrantRange {
-    int firstDy;
-    int lastDy;
-    bool right;
-};
-
-QuadrantRange rangeOf(Quadrant quadrant, int radius) {
-    switch (quadrant) {
-    case Quadrant::LowerLeft:
-        return {1 - radius, 0, false};
-    case Quadrant::LowerRight:
-        return {1 - radius, 0, true};
-    case Quadrant::UpperLeft:
-        return {0, radius - 1, false};
-    case Quadrant::UpperRight:
-        break;
-    }
-    return {0, radius - 1, true};
-}
-
 // Makes room in every point table for `count` points. Entries already there
 // keep their values: only the first squeezeCount entries are ever read.
 void reserveTables(SqueezeTables& tables, std::size_t count) {
@@ -161,25 +139,18 @@ void reserveTables(SqueezeTables& tables, std::size_t count) {
 // One quadrant: enumerate, shape, gather all, then write in table order. All
 // the quadrant's colors are gathered before any is written, so within a
 // quadrant no write changes what another point reads.
-void squeezeQuadrant(EngineState& state, const CirclePaths& paths, Quadrant quadrant) {
+void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant quadrant) {
     SqueezeTables& tables = state.squeeze;
-    const QuadrantRange range = rangeOf(quadrant, paths.radius());
-
-    std::size_t count = 0;
-    for (int dy = range.firstDy; dy <= range.lastDy; ++dy) {
-        const int w = paths.halfWidthAt(dy);
-        count += static_cast<std::size_t>(range.right ? w : w - 1);
-    }
+    const int radius = paths.radius();
+    const std::size_t count = pointCount(radius, quadrant);
     reserveTables(tables, count);
 
     // 1. Enumerate: rows ascending, within a row columns ascending.
     std::vector<std::size_t> pathIndexes(count);
     std::size_t n = 0;
-    for (int dy = range.firstDy; dy <= range.lastDy; ++dy) {
+    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
         const int w = paths.halfWidthAt(dy);
-        const int firstDx = range.right ? 0 : 1 - w;
-        const int lastDx = range.right ? w - 1 : -1;
-        for (int dx = firstDx; dx <= lastDx; ++dx) {
+        for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx) {
             tables.squeezeDx[n] = static_cast<std::int16_t>(dx);
             tables.squeezeDy[n] = static_cast<std::int16_t>(dy);
             pathIndexes[n] = paths.pathIndex(dx, dy);
@@ -247,10 +218,10 @@ void ImageEngine::SqueezeCircle() {
     clearMarks(state_.markGrid, lastColumn, lastRow);
 
     const CirclePaths paths(state_);
-    squeezeQuadrant(state_, paths, Quadrant::LowerLeft);
-    squeezeQuadrant(state_, paths, Quadrant::LowerRight);
-    squeezeQuadrant(state_, paths, Quadrant::UpperLeft);
-    squeezeQuadrant(state_, paths, Quadrant::UpperRight);
+    squeezeQuadrant(state_, paths, LOWER_LEFT);
+    squeezeQuadrant(state_, paths, LOWER_RIGHT);
+    squeezeQuadrant(state_, paths, UPPER_LEFT);
+    squeezeQuadrant(state_, paths, UPPER_RIGHT);
 
     // The stretched upper half leaves one-row holes; close them from above.
     // This covers the whole area, not only the circle.
@@ -258,16 +229,16 @@ void ImageEngine::SqueezeCircle() {
 }
 
 void ImageEngine::SqueezeLowerLeft() {
-    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::LowerLeft);
+    squeezeQuadrant(state_, CirclePaths(state_), LOWER_LEFT);
 }
 void ImageEngine::SqueezeLowerRight() {
-    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::LowerRight);
+    squeezeQuadrant(state_, CirclePaths(state_), LOWER_RIGHT);
 }
 void ImageEngine::SqueezeUpperLeft() {
-    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::UpperLeft);
+    squeezeQuadrant(state_, CirclePaths(state_), UPPER_LEFT);
 }
 void ImageEngine::SqueezeUpperRight() {
-    squeezeQuadrant(state_, CirclePaths(state_), Quadrant::UpperRight);
+    squeezeQuadrant(state_, CirclePaths(state_), UPPER_RIGHT);
 }
 
 void ImageEngine::PaintCircle() {
@@ -282,23 +253,17 @@ void ImageEngine::PaintCircle() {
         columns[static_cast<std::size_t>(a + radius - 1)] = roundToInt32(centerX + a);
     }
 
-    const auto paintRows = [&](int firstI, int lastI, bool right) {
-        for (int i = firstI; i <= lastI; ++i) {
+    for (const DiscQuadrant quadrant : {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT}) {
+        for (int i = quadrant.firstDy(radius); i <= quadrant.lastDy(radius); ++i) {
             const int w = halfWidth(radius, i);
-            const int firstA = right ? 0 : 1 - w;
-            const int lastA = right ? w - 1 : -1;
             const int row = centerY - i;
-            for (int a = firstA; a <= lastA; ++a) {
+            for (int a = quadrant.firstDx(w); a <= quadrant.lastDx(w); ++a) {
                 const Color color = grid.at(columns[static_cast<std::size_t>(a + radius - 1)], row);
                 surface_.writePixel(static_cast<float>(centerX + a), static_cast<float>(row),
                                     color);
             }
         }
-    };
-    paintRows(0, radius - 1, true);  // upper right
-    paintRows(0, radius - 1, false); // upper left
-    paintRows(1 - radius, 0, true);  // lower right
-    paintRows(1 - radius, 0, false); // lower left
+    }
 }
 
 } // namespace vorunda
