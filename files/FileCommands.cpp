@@ -1,9 +1,11 @@
 #include "files/FileCommands.h"
 
 #include "engine/PixelGrid.h"
+#include "engine/Rounding.h"
 #include "files/BitmapWriter.h"
 #include "files/CommonDialog1.h"
 #include "files/PictureReader.h"
+#include "ui/CircleSelection.h"
 #include "ui/CommandAvailability.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
@@ -44,7 +46,7 @@ void FileCommands::Open() {
     const bool gotFileName = !dialog.fileName.isEmpty();
     if (gotFileName) {
         PictureBox& picture = *form_.picOne();
-        const QSize box(qRound(picture.W()), qRound(picture.H()));
+        const QSize box(roundToInt32(picture.W()), roundToInt32(picture.H()));
         const PictureRead read = readPicture(dialog.fileName, box);
         if (!read.ok()) {
             const QString failedName = dialog.fileName;
@@ -54,6 +56,7 @@ void FileCommands::Open() {
             return;
         }
         picture.showPicture(read.picture);
+        form_.circleSelection().protocol().PictureReplaced();
         showFileNameInTitle();
         // Save off and Save As on come with the rest of this event's row below.
         form_.labX1()->clear();

@@ -80,6 +80,11 @@ public:
     // that each pixel gets the color it had before Start, also where dots share
     // a pixel (the later dot saved the blue of the earlier one).
     void ClearDots();
+    // The picture under the dots was replaced (an Open during a selection): the
+    // dots went with the old picture, so what lies under each one now is the
+    // new picture's own color. Saving that keeps the dots' later clearing from
+    // writing pieces of the old picture into the new one.
+    void PictureReplaced();
     // Whether (x, y) lies strictly below the diameter's line on screen.
     bool IsOnForwardSide(float x, float y) const;
     // Turn the guide disc of workGrid and the circle's centre so that the

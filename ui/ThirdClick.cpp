@@ -53,6 +53,19 @@ void SelectionProtocol::ClearDots() {
     }
 }
 
+void SelectionProtocol::PictureReplaced() {
+    SelectionState& selection = state_.selection;
+    for (int i = 0; i < selection.guideCount; ++i) {
+        selection.guideColor[i] =
+            picOne_.readPixel(static_cast<float>(selection.guideX[i]), selection.guideY[i]);
+    }
+    for (int i = 0; i < selection.markerCount; ++i) {
+        selection.markerColor[i] = picOne_.readPixel(static_cast<float>(selection.markerX[i]),
+                                                     static_cast<float>(selection.markerY[i]));
+    }
+    selection.firstPickColor = picOne_.readPixel(selection.firstPickX, selection.firstPickY);
+}
+
 bool SelectionProtocol::IsOnForwardSide(float x, float y) const {
     const EngineState& engine = state_.engine;
     const SelectionState& selection = state_.selection;

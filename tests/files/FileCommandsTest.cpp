@@ -123,6 +123,7 @@ private slots:
 
     void openShowsTopLeftOfLargerPictureDuringSelection();
     void openSmallerPictureLeavesBackground();
+    void openDuringSelectionLeavesNoTraceOfOldPicture();
     void openReadsOtherPictureFormats_data();
     void openReadsOtherPictureFormats();
     void unreadableFileIsReportedAndChangesNothing_data();
@@ -240,6 +241,43 @@ void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
     QCOMPARE(form.labMes()->text(), QStringLiteral("12"));
     QCOMPARE(form.state().engine.markGrid.at(5, 5), std::uint8_t(1));
     QCOMPARE(form.state().engine.stretchAmount, std::int16_t(11));
+}
+
+// The dots of a selection go with the old picture when another one is opened;
+// the third click must then clear them to the new picture's own colors, so the
+// result is exactly what the same selection gives on the new picture alone.
+void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
+    const auto clickOn = [](Form1& form, int x, int y) {
+        const QPoint inner = form.picOne()->contentsRect().topLeft();
+        QTest::mouseClick(form.picOne(), Qt::LeftButton, Qt::NoModifier, inner + QPoint(x, y));
+    };
+    const auto selectAndSqueeze = [&](Form1& form, bool openBeforeThirdClick,
+                                      const QString& newPicture) {
+        form.mnuStart()->trigger();
+        clickOn(form, 60, 70);
+        clickOn(form, 140, 100);
+        if (openBeforeThirdClick) {
+            open(newPicture);
+        }
+        clickOn(form, 100, 110);
+        QVERIFY(form.state().selection.clickStage == ClickStage::Done);
+    };
+
+    QImage inverted = distinctPicture(213, 221);
+    inverted.invertPixels();
+    const QString newPicture = makeFile(QStringLiteral("new.bmp"), bitmapBytes(inverted));
+
+    openDistinctPicture(213, 221, QStringLiteral("old.bmp"));
+    selectAndSqueeze(*form_, true, newPicture);
+
+    Form1 reference;
+    auto prompts = std::make_unique<FakePrompts>();
+    prompts->answers.push_back(newPicture);
+    reference.commonDialog1().setPrompts(std::move(prompts));
+    reference.mnuLoad()->trigger();
+    selectAndSqueeze(reference, false, newPicture);
+
+    QCOMPARE(form_->picOne()->image(), reference.picOne()->image());
 }
 
 void FileCommandsTest::openSmallerPictureLeavesBackground() {
