@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct RoundingCase {
     double value;
     std::int32_t expected;
 };
+
+void PrintTo(const RoundingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RoundingTest : public ::testing::TestWithParam<RoundingCase> {};
 
