@@ -1,7 +1,101 @@
-#include <benchmark/benchmark.h>
+#include "engine/Angles.h"
+#include "engine/EngineState.h"
+#include "engine/ImageEngine.h"
+#include "engine/MemorySurface.h"
+#include "engine/PixelGrid.h"
+#include "engine/Rounding.h"
 
-static void BM_Placeholder(benchmark::State& state) {
-    for (auto _ : state) {
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+
+namespace vorunda {
+namespace {
+
+constexpr int PICTURE_WIDTH = 213;
+constexpr int PICTURE_HEIGHT = 221;
+
+// A picture in which every pixel has a color of its own.
+std::unique_ptr<MemorySurface> distinctPicture() {
+    auto picture = std::make_unique<MemorySurface>(PICTURE_WIDTH, PICTURE_HEIGHT);
+    for (int x = 0; x < PICTURE_WIDTH; ++x) {
+        for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+            picture->at(x, y) = makeColor(x, y, (x * 7 + y * 13) & 0xFF);
+        }
+    }
+    return picture;
+}
+
+// The state after Start and an accepted second click: the largest guide circle
+// of the picture (R = 106) and a circle of radius 100 a few pixels off its
+// centre, still inside the guide disc.
+std::unique_ptr<EngineState> selectedCircle(const MemorySurface& picture) {
+    auto state = std::make_unique<EngineState>();
+    capture(picture, state->origGrid, state->workGrid);
+    state->guideRadius = roundToInt16(PICTURE_WIDTH / 2.0);
+    state->circleRadius = 100;
+    state->centerX = 103.0;
+    state->centerY = 108;
+    state->shownCenterX = state->centerX;
+    state->shownCenterY = state->centerY;
+    state->stretchAmount = 15;
+    return state;
+}
+
+// Turns the circle's centre with the disc, as the third click does after the
+// first turn.
+void turnCentre(EngineState& state) {
+    const double radius = state.guideRadius;
+    const double u = state.centerX - radius;
+    const double v = radius - state.centerY;
+    const double c = std::cos(state.turnAngle * RAD_PER_DEG);
+    const double s = std::sin(state.turnAngle * RAD_PER_DEG);
+    state.centerX = radius + (c * u - s * v);
+    state.centerY = static_cast<std::int16_t>(radius - roundToInt16(s * u + c * v));
+}
+
+// The engine's whole share of an accepted third click. Every iteration starts
+// from the captured picture: the copy of workGrid and markGrid back to it is
+// part of the timed work (BM_GridCopy shows what one grid copy costs).
+void BM_ThirdClick(benchmark::State& run) {
+    const auto picture = distinctPicture();
+    const auto start = selectedCircle(*picture);
+    auto state = std::make_unique<EngineState>(*start);
+    state->turnAngle = 37.0;
+    turnCentre(*state);
+    const double turnedCenterX = state->centerX;
+    const std::int16_t turnedCenterY = state->centerY;
+
+    MemorySurface surface = *picture;
+    ImageEngine engine(*state, surface);
+    for (auto _ : run) {
+        state->workGrid = start->workGrid;
+        state->markGrid = start->markGrid;
+        state->centerX = turnedCenterX;
+        state->centerY = turnedCenterY;
+        state->turnAngle = 37.0;
+        engine.RotateDisc();
+        engine.SqueezeCircle();
+        state->turnAngle = -37.0;
+        engine.RotateDisc();
+        engine.PaintCircle();
+        benchmark::DoNotOptimize(surface.at(103, 108));
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Placeholder);
+BENCHMARK(BM_ThirdClick)->Unit(benchmark::kMillisecond);
+
+void BM_GridCopy(benchmark::State& run) {
+    const auto source = std::make_unique<PixelGrid>();
+    const auto target = std::make_unique<PixelGrid>();
+    source->at(150, 150) = 1;
+    for (auto _ : run) {
+        *target = *source;
+        benchmark::DoNotOptimize(target->data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GridCopy)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace vorunda

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace vorunda {
@@ -60,7 +62,9 @@ public:
         // Separate passes: each libm call then stands apart from the next
         // point's instead of waiting behind the whole chain of the previous one.
         const double centerY = state.centerY;
-        paths_.resize(pathCount);
+        // Every path is filled below; no need to clear them first.
+        paths_ = std::make_unique_for_overwrite<PointPath[]>(pathCount);
+        pathCount_ = pathCount;
         forEachPath([&](int dx, int dy, PointPath& path) {
             const double rho = rhos_[static_cast<std::size_t>(dx)];
             double t2 = rho * rho - static_cast<double>(dy * dy);
@@ -79,7 +83,7 @@ public:
             const double turnedAngle = path.angle - stretch_;
             path.destinationLift = rho * std::sin(turnedAngle * RAD_PER_DEG);
         });
-        for (PointPath& path : paths_) {
+        for (PointPath& path : std::span(paths_.get(), pathCount_)) {
             path.sourceRow = roundToInt32(centerY - path.sourceLift);
             path.destinationRow = roundToInt32(centerY - path.destinationLift);
         }
@@ -96,14 +100,14 @@ public:
     // by |dx|, columns by dx (negative dx included), paths by pathIndex.
     const double* rhos() const { return rhos_.data(); }
     const std::int32_t* columnsByDx() const { return columns_.data() + (radius_ - 1); }
-    const PointPath* paths() const { return paths_.data(); }
+    const PointPath* paths() const { return paths_.get(); }
 
 private:
     std::size_t rowIndex(int dy) const { return static_cast<std::size_t>(dy + radius_ - 1); }
 
     // Calls visit(|dx|, dy, path) for every path, rows ascending, |dx| ascending.
     template <typename Visit> void forEachPath(Visit visit) {
-        PointPath* path = paths_.data();
+        PointPath* path = paths_.get();
         for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
             const int w = halfWidths_[rowIndex(dy)];
             for (int dx = 0; dx < w; ++dx, ++path) {
@@ -118,7 +122,8 @@ private:
     std::vector<std::size_t> rowStarts_;   // first path of row dy, by dy + r - 1
     std::vector<double> rhos_;             // rho, by |dx|
     std::vector<std::int32_t> columns_;    // round(centerX + dx), by dx + r - 1
-    std::vector<PointPath> paths_;         // by row, then |dx|
+    std::unique_ptr<PointPath[]> paths_;   // by row, then |dx|
+    std::size_t pathCount_ = 0;
 };
 
 // Makes room in every point table for `count` points. Entries already there
@@ -146,7 +151,7 @@ void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant 
     reserveTables(tables, count);
 
     // 1. Enumerate: rows ascending, within a row columns ascending.
-    std::vector<std::size_t> pathIndexes(count);
+    const auto pathIndexes = std::make_unique_for_overwrite<std::size_t[]>(count);
     std::size_t n = 0;
     for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
         const int w = paths.halfWidthAt(dy);
@@ -166,7 +171,7 @@ void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant 
     double* angles = tables.squeezeAngle.data();
     double* lifts = tables.squeezeLift.data();
     Color* colors = tables.squeezeColor.data();
-    const std::size_t* indexes = pathIndexes.data();
+    const std::size_t* indexes = pathIndexes.get();
     const double* rhoByDx = paths.rhos();
     const std::int32_t* columnByDx = paths.columnsByDx();
     const PointPath* pathData = paths.paths();
