@@ -91,6 +91,11 @@ void ImageEngine::RotateDisc() {
     const int radius = state_.guideRadius;
     const int lastColumn = lastAreaIndex(surface_.W());
     const int lastRow = lastAreaIndex(surface_.H());
+    // Destinations reach up to column and row 2R: a disc larger than the grids
+    // allow (impossible for a guide disc, R being at most 150) is left alone.
+    if (2 * radius >= GRID_SIZE) {
+        return;
+    }
 
     // 1, 2. Enumerate, gather and turn all four tables before anything is
     // written, so every color comes from the grid as the call found it. The

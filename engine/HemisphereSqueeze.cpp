@@ -13,6 +13,10 @@ namespace vorunda {
 
 namespace {
 
+bool insideGrid(int index) {
+    return index >= 0 && index < GRID_SIZE;
+}
+
 // What the squeeze works out for the point at (dx, dy): the shape, the row it
 // gathers from and the row it is written to. All of it depends on dx only
 // through dx * dx, so the points (dx, dy) and (-dx, dy) share one path, worked
@@ -86,8 +90,15 @@ public:
         for (PointPath& path : std::span(paths_.get(), pathCount_)) {
             path.sourceRow = roundToInt32(centerY - path.sourceLift);
             path.destinationRow = roundToInt32(centerY - path.destinationLift);
+            fitsGrid_ = fitsGrid_ && insideGrid(path.sourceRow) && insideGrid(path.destinationRow);
         }
+        fitsGrid_ = fitsGrid_ && insideGrid(columns_.front()) && insideGrid(columns_.back());
     }
+
+    // Whether every cell the squeeze would read or write lies in the grids.
+    // The selection only accepts circles inside the guide disc, for which it
+    // always does; anything else is refused rather than written past the grids.
+    bool fitsGrid() const { return fitsGrid_; }
 
     int radius() const { return radius_; }
     double stretch() const { return stretch_; }
@@ -124,6 +135,7 @@ private:
     std::vector<std::int32_t> columns_;    // round(centerX + dx), by dx + r - 1
     std::unique_ptr<PointPath[]> paths_;   // by row, then |dx|
     std::size_t pathCount_ = 0;
+    bool fitsGrid_ = true;
 };
 
 // Makes room in every point table for `count` points. Entries already there
@@ -145,6 +157,9 @@ void reserveTables(SqueezeTables& tables, std::size_t count) {
 // the quadrant's colors are gathered before any is written, so within a
 // quadrant no write changes what another point reads.
 void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant quadrant) {
+    if (!paths.fitsGrid()) {
+        return;
+    }
     SqueezeTables& tables = state.squeeze;
     const int radius = paths.radius();
     const std::size_t count = pointCount(radius, quadrant);
@@ -220,9 +235,12 @@ void clearMarks(MarkGrid& marks, int lastColumn, int lastRow) {
 void ImageEngine::SqueezeCircle() {
     const int lastColumn = lastAreaIndex(surface_.W());
     const int lastRow = lastAreaIndex(surface_.H());
-    clearMarks(state_.markGrid, lastColumn, lastRow);
-
     const CirclePaths paths(state_);
+    if (!paths.fitsGrid()) {
+        return;
+    }
+
+    clearMarks(state_.markGrid, lastColumn, lastRow);
     squeezeQuadrant(state_, paths, LOWER_LEFT);
     squeezeQuadrant(state_, paths, LOWER_RIGHT);
     squeezeQuadrant(state_, paths, UPPER_LEFT);
@@ -252,10 +270,19 @@ void ImageEngine::PaintCircle() {
     const int centerY = state_.shownCenterY;
     const PixelGrid& grid = state_.workGrid;
 
+    if (radius == 0) {
+        return;
+    }
+
     // The grid column of each column offset a: round(shownCenterX + a).
-    std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(2 * radius - 1, 0)));
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(2 * radius - 1));
     for (int a = 1 - radius; a <= radius - 1; ++a) {
         columns[static_cast<std::size_t>(a + radius - 1)] = roundToInt32(centerX + a);
+    }
+    // As for the squeeze: a disc reaching past the grid is not painted.
+    if (!insideGrid(columns.front()) || !insideGrid(columns.back()) ||
+        !insideGrid(centerY - (radius - 1)) || !insideGrid(centerY + (radius - 1))) {
+        return;
     }
 
     for (const DiscQuadrant quadrant : {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT}) {

@@ -9,6 +9,11 @@ namespace vorunda {
 // picture surface they take W and H from (and PaintCircle writes to). Like the
 // rest of the program they take no arguments: the inputs are the fields of the
 // state, set by the caller beforehand.
+//
+// Every cell they touch lies in the grids for whatever the selection accepts
+// (R at most 150, a circle inside the guide disc). An operation whose disc or
+// circle would reach past the grids' columns and rows 0 to 300 does nothing at
+// all, rather than write outside them.
 class ImageEngine {
 public:
     ImageEngine(EngineState& state, PictureSurface& surface) : state_(state), surface_(surface) {}

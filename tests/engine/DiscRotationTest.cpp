@@ -132,6 +132,14 @@ TEST(RotateDisc, WithRadiusZeroChangesNothing) {
     expectGridsEqual(rotation.after(), rotation.before());
 }
 
+// Destinations reach column and row 2R, so R = 151 would write past the grid.
+TEST(RotateDisc, RefusesADiscLargerThanTheGrids) {
+    Rotation rotation(300, 300, 90.0);
+    rotation.state->guideRadius = 151;
+    rotation.run();
+    expectGridsEqual(rotation.after(), rotation.before());
+}
+
 // An odd smaller side rounds R up: the disc reaches column W, which holds
 // NO_COLOR from the capture, and turning moves that like any other color;
 // a turned pixel may also land in column W, outside the picture.

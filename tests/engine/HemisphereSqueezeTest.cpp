@@ -334,5 +334,26 @@ TEST_F(Squeeze, PaintCircleHandsTheSurfaceRealCoordinates) {
     EXPECT_EQ(surface.writes[2], (testing::PixelWrite{102.5f, 100.0f, 0x00BB0000}));
 }
 
+// A circle that would reach past the grids (the selection never produces
+// one) is refused whole: no cell, mark, table entry or pixel changes.
+TEST_F(Squeeze, RefusesACircleReachingPastTheGrids) {
+    select(6, 3.0, 100, 7); // columns -2 to 8
+    state->squeeze.squeezeCount = 77;
+    const auto marksBefore = std::make_unique<MarkGrid>(state->markGrid);
+    engine().SqueezeCircle();
+    engine().SqueezeUpperRight();
+    EXPECT_TRUE(after() == before());
+    EXPECT_TRUE(state->markGrid == *marksBefore);
+    EXPECT_EQ(state->squeeze.squeezeCount, 77);
+
+    select(6, 100.0, 297, 7); // destinations down to row 303
+    engine().SqueezeCircle();
+    EXPECT_TRUE(after() == before());
+
+    select(6, 100.0, 4, 7); // rows -1 to 9
+    engine().PaintCircle();
+    EXPECT_TRUE(surface.writes.empty());
+}
+
 } // namespace
 } // namespace vorunda
