@@ -2,6 +2,7 @@
 #include "DiscShape.h"
 #include "ImageEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -115,13 +116,27 @@ void ImageEngine::RotateDisc() {
 
     // 4. Write in table order; of several points landing on one cell the last
     //    one stays. Every destination lies within columns and rows 0 to 2R.
+    //    The destinations of the real tables are rounded a run of points at a
+    //    time, as that is done several at once, then written in order.
     const double centre = radius;
+    constexpr std::size_t RUN = 256;
+    double sums[2 * RUN];
+    std::int32_t cells[2 * RUN];
     for (const auto* table : {&upperRight, &upperLeft, &lowerRight}) {
-        for (const TurnedPoint& point : *table) {
-            const int x = roundToInt32(centre + point.turnedDx);
-            const int y = roundToInt32(centre - point.turnedDy);
-            marks->at(x, y) = 1;
-            grid.at(x, y) = point.color;
+        for (std::size_t start = 0; start < table->count; start += RUN) {
+            const TurnedPoint* run = table->begin() + start;
+            const std::size_t length = std::min(RUN, table->count - start);
+            for (std::size_t n = 0; n < length; ++n) {
+                sums[2 * n] = centre + run[n].turnedDx;
+                sums[2 * n + 1] = centre - run[n].turnedDy;
+            }
+            roundToInt32(sums, cells, 2 * length);
+            for (std::size_t n = 0; n < length; ++n) {
+                const int x = cells[2 * n];
+                const int y = cells[2 * n + 1];
+                marks->at(x, y) = 1;
+                grid.at(x, y) = run[n].color;
+            }
         }
     }
     for (const RoundedTurnedPoint& point : lowerLeft) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -69,5 +70,10 @@ inline std::int16_t roundToInt16(double value) {
 inline std::int32_t roundToInt32(double value) {
     return detail::roundTo<std::int32_t>(value);
 }
+
+// Rounds values[0 .. count - 1] into out[0 .. count - 1], each exactly as
+// roundToInt32 rounds it, several at a time where the processor allows: the
+// disc rotation rounds two coordinates for each of some 35,000 points per turn.
+void roundToInt32(const double* values, std::int32_t* out, std::size_t count);
 
 } // namespace vorunda

@@ -93,5 +93,20 @@ TEST(RoundingTest, FastFormAgreesWithThePlainForm) {
     }
 }
 
+// The batch form rounds two values at a time where it can; every value, and
+// every pair of a fast and a slow value, must come out as one by one.
+TEST(RoundingTest, BatchFormAgreesWithOneByOne) {
+    std::vector<double> values = awkwardValues();
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    values.push_back(1.5);
+    values.push_back(3e9);
+    values.push_back(-2.5); // odd count: the last one alone
+    std::vector<std::int32_t> rounded(values.size());
+    roundToInt32(values.data(), rounded.data(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(rounded[i], roundToInt32(values[i])) << std::hexfloat << values[i];
+    }
+}
+
 } // namespace
 } // namespace vorunda
