@@ -17,15 +17,19 @@ bool insideGrid(int index) {
     return index >= 0 && index < GRID_SIZE;
 }
 
-// What the squeeze works out for the point at (dx, dy): the shape, the row it
-// gathers from and the row it is written to. All of it depends on dx only
-// through dx * dx, so the points (dx, dy) and (-dx, dy) share one path, worked
-// out once per squeeze, and each quadrant copies what its points need.
+// What the squeeze works out for the point at (dx, dy): its shape and the row
+// it is written to. Both depend on dx only through dx * dx, so the points
+// (dx, dy) and (-dx, dy) share one path, worked out once per squeeze, and each
+// quadrant copies what its points need.
+//
+// The row a point gathers from needs no path: the gathered lift,
+// rho * sin(angle), equals dy to far less than half a pixel for every point of
+// every circle up to r = 150 (a test checks them all), so round(centerY - lift)
+// is centerY - dy. And since the write pass replaces every gathered lift in
+// squeezeLift before anything reads it, that sine is not taken at all.
 struct PointPath {
     double angle;           // elevation in degrees, before the turn
-    double sourceLift;      // upward offset of the gathered pixel
     double destinationLift; // upward offset after the turn by k degrees
-    std::int32_t sourceRow;
     std::int32_t destinationRow;
 };
 
@@ -80,19 +84,16 @@ public:
         });
         forEachPath([&](int dx, int, PointPath& path) {
             const double rho = rhos_[static_cast<std::size_t>(dx)];
-            path.sourceLift = rho * std::sin(path.angle * RAD_PER_DEG);
-        });
-        forEachPath([&](int dx, int, PointPath& path) {
-            const double rho = rhos_[static_cast<std::size_t>(dx)];
             const double turnedAngle = path.angle - stretch_;
             path.destinationLift = rho * std::sin(turnedAngle * RAD_PER_DEG);
         });
         for (PointPath& path : std::span(paths_.get(), pathCount_)) {
-            path.sourceRow = roundToInt32(centerY - path.sourceLift);
             path.destinationRow = roundToInt32(centerY - path.destinationLift);
-            fitsGrid_ = fitsGrid_ && insideGrid(path.sourceRow) && insideGrid(path.destinationRow);
+            fitsGrid_ = fitsGrid_ && insideGrid(path.destinationRow);
         }
-        fitsGrid_ = fitsGrid_ && insideGrid(columns_.front()) && insideGrid(columns_.back());
+        fitsGrid_ = fitsGrid_ && insideGrid(columns_.front()) && insideGrid(columns_.back()) &&
+                    insideGrid(state.centerY - (radius_ - 1)) &&
+                    insideGrid(state.centerY + (radius_ - 1));
     }
 
     // Whether every cell the squeeze would read or write lies in the grids.
@@ -155,7 +156,8 @@ void reserveTables(SqueezeTables& tables, std::size_t count) {
 
 // One quadrant: enumerate, shape, gather all, then write in table order. All
 // the quadrant's colors are gathered before any is written, so within a
-// quadrant no write changes what another point reads.
+// quadrant no write changes what another point reads; enumerating, shaping
+// and gathering write nothing to the grid, so they share one pass.
 void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant quadrant) {
     if (!paths.fitsGrid()) {
         return;
@@ -164,52 +166,44 @@ void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant 
     const int radius = paths.radius();
     const std::size_t count = pointCount(radius, quadrant);
     reserveTables(tables, count);
-
-    // 1. Enumerate: rows ascending, within a row columns ascending.
-    const auto pathIndexes = std::make_unique_for_overwrite<std::size_t[]>(count);
-    std::size_t n = 0;
-    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
-        const int w = paths.halfWidthAt(dy);
-        for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx) {
-            tables.squeezeDx[n] = static_cast<std::int16_t>(dx);
-            tables.squeezeDy[n] = static_cast<std::int16_t>(dy);
-            pathIndexes[n] = paths.pathIndex(dx, dy);
-            ++n;
-        }
-    }
     tables.squeezeCount = static_cast<std::int32_t>(count);
 
     // Plain pointers from here on: the marks are bytes, and a byte store may
     // alias anything, which would make every table access reload its vector.
-    const std::int16_t* dxs = tables.squeezeDx.data();
-    double* rhos = tables.squeezeRho.data();
-    double* angles = tables.squeezeAngle.data();
-    double* lifts = tables.squeezeLift.data();
-    Color* colors = tables.squeezeColor.data();
-    const std::size_t* indexes = pathIndexes.get();
-    const double* rhoByDx = paths.rhos();
-    const std::int32_t* columnByDx = paths.columnsByDx();
-    const PointPath* pathData = paths.paths();
+    std::int16_t* const dxs = tables.squeezeDx.data();
+    std::int16_t* const dys = tables.squeezeDy.data();
+    double* const rhos = tables.squeezeRho.data();
+    double* const angles = tables.squeezeAngle.data();
+    double* const lifts = tables.squeezeLift.data();
+    Color* const colors = tables.squeezeColor.data();
+    const double* const rhoByDx = paths.rhos();
+    const std::int32_t* const columnByDx = paths.columnsByDx();
+    const PointPath* const pathData = paths.paths();
     Color* const cells = state.workGrid.data();
     std::uint8_t* const marks = state.markGrid.data();
+    const int centerY = state.centerY;
+    const auto pathIndexes = std::make_unique_for_overwrite<std::size_t[]>(count);
 
-    // 2. Shape.
-    for (n = 0; n < count; ++n) {
-        rhos[n] = rhoByDx[std::abs(dxs[n])];
-        angles[n] = pathData[indexes[n]].angle;
-    }
-
-    // 3. Gather, from the grid as the earlier quadrants left it.
-    for (n = 0; n < count; ++n) {
-        const PointPath& path = pathData[indexes[n]];
-        lifts[n] = path.sourceLift;
-        colors[n] = cells[PixelGrid::index(columnByDx[dxs[n]], path.sourceRow)];
+    // 1 to 3. Enumerate (rows ascending, within a row columns ascending),
+    // shape, and gather from the grid as the earlier quadrants left it.
+    std::size_t n = 0;
+    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
+        const int w = paths.halfWidthAt(dy);
+        for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx, ++n) {
+            const std::size_t pathIndex = paths.pathIndex(dx, dy);
+            pathIndexes[n] = pathIndex;
+            dxs[n] = static_cast<std::int16_t>(dx);
+            dys[n] = static_cast<std::int16_t>(dy);
+            rhos[n] = rhoByDx[std::abs(dx)];
+            angles[n] = pathData[pathIndex].angle;
+            colors[n] = cells[PixelGrid::index(columnByDx[dx], centerY - dy)];
+        }
     }
 
     // 4. Write: the later of two points landing on one pixel wins.
     const double stretch = paths.stretch();
     for (n = 0; n < count; ++n) {
-        const PointPath& path = pathData[indexes[n]];
+        const PointPath& path = pathData[pathIndexes[n]];
         angles[n] = angles[n] - stretch;
         lifts[n] = path.destinationLift;
         const int cell = PixelGrid::index(columnByDx[dxs[n]], path.destinationRow);

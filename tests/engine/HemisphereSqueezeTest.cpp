@@ -1,8 +1,11 @@
 #include "RecordingSurface.h"
+#include "engine/Angles.h"
 #include "engine/DiscShape.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -332,6 +335,28 @@ TEST_F(Squeeze, PaintCircleHandsTheSurfaceRealCoordinates) {
     EXPECT_EQ(surface.writes[0], (testing::PixelWrite{100.5f, 100.0f, 0x00AA0000}));
     EXPECT_EQ(surface.writes[1], (testing::PixelWrite{101.5f, 100.0f, 0x00BB0000}));
     EXPECT_EQ(surface.writes[2], (testing::PixelWrite{102.5f, 100.0f, 0x00BB0000}));
+}
+
+// The gather reads row centerY - dy instead of rounding centerY minus the
+// gathered lift rho * sin(angle): the same row as long as the lift stays within
+// a quarter pixel of dy. It does, by far, for every point of every circle.
+TEST(SqueezeGather, LiftIsTheRowOffsetForEveryCircle) {
+    double largestGap = 0.0;
+    for (int r = 1; r <= 150; ++r) {
+        for (int dy = 1 - r; dy <= r - 1; ++dy) {
+            for (int dx = 0; dx < halfWidth(r, dy); ++dx) {
+                double t1 = r * r - dx * dx;
+                t1 = t1 < 0.01 ? 0.01 : t1;
+                const double rho = std::sqrt(t1);
+                double t2 = rho * rho - dy * dy;
+                t2 = t2 < 0.01 ? 0.01 : t2;
+                const double angle = std::atan(dy / std::sqrt(t2)) * DEG_PER_RAD;
+                const double lift = rho * std::sin(angle * RAD_PER_DEG);
+                largestGap = std::max(largestGap, std::abs(lift - dy));
+            }
+        }
+    }
+    EXPECT_LT(largestGap, 1e-9);
 }
 
 // A circle that would reach past the grids (the selection never produces
