@@ -167,6 +167,9 @@ void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant 
     const std::size_t count = pointCount(radius, quadrant);
     reserveTables(tables, count);
     tables.squeezeCount = static_cast<std::int32_t>(count);
+    if (count == 0) {
+        return;
+    }
 
     // Plain pointers from here on: the marks are bytes, and a byte store may
     // alias anything, which would make every table access reload its vector.
