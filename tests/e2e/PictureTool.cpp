@@ -3,7 +3,8 @@
 // clipboard of the test display.
 //
 //   picture_tool make OUT.bmp WIDTH HEIGHT
-//       A 24-bit Windows bitmap in which every pixel has a color of its own.
+//       A 24-bit Windows bitmap in which every pixel has a color of its own
+//       (at most 256 x 256).
 //   picture_tool expect PICTURE OUT STEP...
 //       Opens PICTURE into a box of the main window's size, runs the steps and
 //       writes the box's image to OUT (format from the extension). Steps:

@@ -18,7 +18,7 @@ expect_picture "$opened" "the opened picture"
 
 step "Squeeze, then pan up"
 menu_command t
-# r = 50 about (90, 100), then a click below the diameter.
+# r = 50 about (90, 100), then a click above the diameter.
 steps=(start)
 for point in "60,60" "120,140" "100,90"; do
     click_picture "$point"
