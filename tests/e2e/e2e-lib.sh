@@ -63,6 +63,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Runs a command in the background that the kernel ends when this shell dies,
+# even by a signal that leaves no time for the EXIT trap.
+start_owned() {
+    setpriv --pdeathsig TERM "$@" &
+    started_pids+=("$!")
+}
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ]; then
@@ -88,9 +95,8 @@ poll() {
 # reports it once it accepts connections, so tests run side by side safely.
 start_display() {
     local number_file="$E2E_WORK/display-number"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" \
-        >"$E2E_WORK/xvfb.log" 2>&1 &
-    started_pids+=("$!")
+    start_owned Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" \
+        >"$E2E_WORK/xvfb.log" 2>&1
     poll test -s "$number_file" || fail "Xvfb did not come up"
     DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
     export DISPLAY
@@ -104,9 +110,8 @@ start_program() {
 
 # The same for a given command, e.g. an installed launcher.
 start_program_from() {
-    "$1" >"$E2E_WORK/vorunda.log" 2>&1 &
-    PROGRAM_PID=$!
-    started_pids+=("$PROGRAM_PID")
+    start_owned "$1" >"$E2E_WORK/vorunda.log" 2>&1
+    PROGRAM_PID=${started_pids[-1]}
     poll main_window_shown || fail "the main window did not appear"
     locate_window
 }
