@@ -96,6 +96,9 @@ public:
     void TurnBack();
 
 private:
+    // The turn in degrees, strictly between -90 and 90, that brings the
+    // diameter from its left end to its right end to the horizontal.
+    double DiameterAngle() const;
     void TurnBy(double degrees);
     void drawMarker(double x, double y);
 

@@ -84,22 +84,21 @@ bool SelectionProtocol::IsOnForwardSide(float x, float y) const {
     return v < u * (k / h);
 }
 
-void SelectionProtocol::TurnForward() {
+double SelectionProtocol::DiameterAngle() const {
     const SelectionState& selection = state_.selection;
     double hd = double{selection.rightX} - selection.leftX;
     if (hd < MIN_EXTENT) {
         hd = MIN_EXTENT;
     }
-    TurnBy(std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD);
+    return std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD;
+}
+
+void SelectionProtocol::TurnForward() {
+    TurnBy(DiameterAngle());
 }
 
 void SelectionProtocol::TurnReverse() {
-    const SelectionState& selection = state_.selection;
-    double hd = double{selection.rightX} - selection.leftX;
-    if (hd < MIN_EXTENT) {
-        hd = MIN_EXTENT;
-    }
-    TurnBy(std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD + 180);
+    TurnBy(DiameterAngle() + 180);
 }
 
 void SelectionProtocol::TurnBy(double degrees) {
