@@ -1,9 +1,11 @@
 #include "engine/MemorySurface.h"
+#include "engine/PixelGrid.h"
 #include "help/AboutPosition.h"
 #include "help/Form2.h"
 #include "help/HelpWindow.h"
 #include "pan/CyclicPan.h"
 #include "resources/ProgramIcon.h"
+#include "ui/CommandAvailability.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -410,7 +412,17 @@ void HelpTest::panButtonsShiftThePictureOnly() {
 // would hold the loop until the watchdog ends it.
 void HelpTest::exitEndsTheProgramInTheMiddleOfASelection() {
     auto form = shownForm();
-    form->state().selection.clickStage = ClickStage::WaitingSecondEnd;
+    // A real selection, halfway: a picture, Start and the first end.
+    QImage picture(213, 221, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 120, 40));
+    form->picOne()->showPicture(picture);
+    EngineState& engine = form->state().engine;
+    capture(*form->picOne(), engine.origGrid, engine.workGrid);
+    applyAvailability(*form, AvailabilityEvent::OpenGotFileName);
+    form->mnuStart()->trigger();
+    QTest::mouseClick(form->picOne(), Qt::LeftButton, Qt::NoModifier,
+                      form->picOne()->contentsRect().topLeft() + QPoint(60, 100));
+    QVERIFY(form->state().selection.clickStage == ClickStage::WaitingSecondEnd);
 
     QTimer::singleShot(0, form.get(), [&] { form->mnuEnd()->trigger(); });
     bool timedOut = false;
