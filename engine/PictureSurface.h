@@ -17,9 +17,15 @@ inline constexpr Color MARKER_BLUE = 0x00FF0000;
 inline constexpr Color makeColor(int red, int green, int blue) {
     return static_cast<Color>((blue << 16) | (green << 8) | red);
 }
-inline constexpr int redOf(Color c) { return c & 0xFF; }
-inline constexpr int greenOf(Color c) { return (c >> 8) & 0xFF; }
-inline constexpr int blueOf(Color c) { return (c >> 16) & 0xFF; }
+inline constexpr int redOf(Color c) {
+    return c & 0xFF;
+}
+inline constexpr int greenOf(Color c) {
+    return (c >> 8) & 0xFF;
+}
+inline constexpr int blueOf(Color c) {
+    return (c >> 16) & 0xFF;
+}
 
 // The drawing area of the picture box, as the engine and every handler see it.
 //

@@ -6,7 +6,6 @@
 //   launch_probe SETTLE_MS PROGRAM [ARGS...]
 //   prints: <milliseconds to map> <resident kB after SETTLE_MS>
 #include <X11/Xlib.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>

@@ -5,7 +5,6 @@
 //   icon_sizes ICON OUTPUT_FOLDER SIZE...   writes OUTPUT_FOLDER/SIZE.png
 #include <QImage>
 #include <QString>
-
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -24,8 +23,9 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s is not a whole multiple of the icon's size\n", argv[i]);
             return 1;
         }
-        const QImage scaled = icon.convertToFormat(QImage::Format_ARGB32)
-                                  .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage scaled =
+            icon.convertToFormat(QImage::Format_ARGB32)
+                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         const QString path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/%1.png").arg(size);
         if (!scaled.save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
