@@ -1,4 +1,3 @@
-#include "engine/Angles.h"
 #include "engine/EngineState.h"
 #include "engine/ImageEngine.h"
 #include "engine/MemorySurface.h"
@@ -6,7 +5,6 @@
 #include "engine/Rounding.h"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <memory>
 
 namespace vorunda {
@@ -42,18 +40,6 @@ std::unique_ptr<EngineState> selectedCircle(const MemorySurface& picture) {
     return state;
 }
 
-// Turns the circle's centre with the disc, as the third click does after the
-// first turn.
-void turnCentre(EngineState& state) {
-    const double radius = state.guideRadius;
-    const double u = state.centerX - radius;
-    const double v = radius - state.centerY;
-    const double c = std::cos(state.turnAngle * RAD_PER_DEG);
-    const double s = std::sin(state.turnAngle * RAD_PER_DEG);
-    state.centerX = radius + (c * u - s * v);
-    state.centerY = static_cast<std::int16_t>(radius - roundToInt16(s * u + c * v));
-}
-
 // The engine's whole share of an accepted third click. Every iteration starts
 // from the captured picture: the copy of workGrid and markGrid back to it is
 // part of the timed work (BM_GridCopy shows what one grid copy costs).
@@ -62,7 +48,7 @@ void BM_ThirdClick(benchmark::State& run) {
     const auto start = selectedCircle(*picture);
     auto state = std::make_unique<EngineState>(*start);
     state->turnAngle = 37.0;
-    turnCentre(*state);
+    TurnCentre(*state);
     const double turnedCenterX = state->centerX;
     const std::int16_t turnedCenterY = state->centerY;
 

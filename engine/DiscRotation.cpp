@@ -151,4 +151,16 @@ void ImageEngine::RotateDisc() {
     fillOneRowGaps(grid, *marks, lastColumn, lastRow);
 }
 
+void TurnCentre(EngineState& state) {
+    const double R = state.guideRadius;
+    const double u = state.centerX - R; // to the right
+    const double v = R - state.centerY; // upwards
+    const double c = std::cos(state.turnAngle * RAD_PER_DEG);
+    const double s = std::sin(state.turnAngle * RAD_PER_DEG);
+    const double turnedU = c * u - s * v;
+    const std::int16_t turnedV = roundToInt16(s * u + c * v);
+    state.centerX = R + turnedU;
+    state.centerY = static_cast<std::int16_t>(state.guideRadius - turnedV);
+}
+
 } // namespace vorunda

@@ -39,4 +39,9 @@ private:
     PictureSurface& surface_;
 };
 
+// Turns the selected circle's centre (centerX, centerY) about (R, R) by
+// turnAngle, the same turn RotateDisc gives the disc, so that the centre
+// names the same pixels in the turned workGrid. Only the row is rounded.
+void TurnCentre(EngineState& state);
+
 } // namespace vorunda

@@ -3,7 +3,6 @@
 
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"
-#include "engine/Rounding.h"
 #include "ui/SelectionProtocol.h"
 
 #include <cmath>
@@ -105,18 +104,7 @@ void SelectionProtocol::TurnBy(double degrees) {
     EngineState& engine = state_.engine;
     engine.turnAngle = degrees;
     ImageEngine(engine, picOne_).RotateDisc();
-
-    // The centre turns about (R, R) with the disc, counter-clockwise on screen
-    // for a positive angle; only its row is rounded.
-    const int R = engine.guideRadius;
-    const double u = engine.centerX - R;
-    const double v = R - engine.centerY;
-    const double c = std::cos(engine.turnAngle * RAD_PER_DEG);
-    const double s = std::sin(engine.turnAngle * RAD_PER_DEG);
-    const double turnedU = c * u - s * v;
-    const std::int16_t turnedV = roundToInt16(s * u + c * v);
-    engine.centerX = R + turnedU;
-    engine.centerY = static_cast<std::int16_t>(R - turnedV);
+    TurnCentre(engine);
 }
 
 void SelectionProtocol::TurnBack() {

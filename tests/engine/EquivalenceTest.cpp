@@ -4,7 +4,6 @@
 
 #include "LiteralEngine.h"
 #include "RecordingSurface.h"
-#include "engine/Angles.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
@@ -125,17 +124,6 @@ private:
     std::mt19937 random_;
 };
 
-// Turns the circle's centre with the disc, as the third click does.
-void turnCentre(EngineState& state) {
-    const double radius = state.guideRadius;
-    const double u = state.centerX - radius;
-    const double v = radius - state.centerY;
-    const double c = std::cos(state.turnAngle * RAD_PER_DEG);
-    const double s = std::sin(state.turnAngle * RAD_PER_DEG);
-    state.centerX = radius + (c * u - s * v);
-    state.centerY = static_cast<std::int16_t>(radius - roundToInt16(s * u + c * v));
-}
-
 void select(EngineState& state, const Scenario& s) {
     state.guideRadius = roundToInt16(std::min(s.width, s.height) / 2.0);
     state.circleRadius = s.circleRadius;
@@ -176,8 +164,8 @@ void thirdClick(Pair& pair, const Scenario& s) {
     literal::RotateDisc(*pair.literalState, pair.literalSurface);
     ASSERT_EQ(firstDifference(*pair.engineState, *pair.literalState), "") << "after the turn";
 
-    turnCentre(*pair.engineState);
-    turnCentre(*pair.literalState);
+    TurnCentre(*pair.engineState);
+    TurnCentre(*pair.literalState);
     engine.SqueezeCircle();
     literal::SqueezeCircle(*pair.literalState, pair.literalSurface);
     ASSERT_EQ(firstDifference(*pair.engineState, *pair.literalState), "") << "after the squeeze";
