@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -41,6 +42,28 @@ QString firstHeading(const QTextBrowser& browser) {
         }
     }
     return {};
+}
+
+// Runs the application's event loop after `action` has been posted to it, and
+// reports how the loop ended: by the program itself, or by a watchdog after
+// five seconds when nothing ended it.
+struct LoopEnd {
+    int exitCode;
+    bool timedOut;
+};
+
+LoopEnd runEventLoopAfter(QObject* context, const std::function<void()>& action) {
+    QTimer::singleShot(0, context, action);
+    bool timedOut = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(99);
+    });
+    watchdog.start(5000);
+    const int exitCode = QCoreApplication::exec();
+    return {exitCode, timedOut};
 }
 
 // A main window shown and active offscreen, as the user finds it at start.
@@ -348,18 +371,9 @@ void HelpTest::helpWindowDoesNotKeepTheProgramAlive() {
     QVERIFY(help != nullptr);
     QVERIFY(help->isVisible());
 
-    QTimer::singleShot(0, form.get(), [&] { form->close(); });
-    bool timedOut = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::exit(99);
-    });
-    watchdog.start(5000);
-    QCoreApplication::exec();
+    const LoopEnd end = runEventLoopAfter(form.get(), [&] { form->close(); });
 
-    QVERIFY2(!timedOut, "the program went on with only the help window open");
+    QVERIFY2(!end.timedOut, "the program went on with only the help window open");
 }
 
 void HelpTest::panButtonsShiftThePictureOnly_data() {
@@ -424,20 +438,10 @@ void HelpTest::exitEndsTheProgramInTheMiddleOfASelection() {
                       form->picOne()->contentsRect().topLeft() + QPoint(60, 100));
     QVERIFY(form->state().selection.clickStage == ClickStage::WaitingSecondEnd);
 
-    QTimer::singleShot(0, form.get(), [&] { form->mnuEnd()->trigger(); });
-    bool timedOut = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::exit(99);
-    });
-    watchdog.start(5000);
+    const LoopEnd end = runEventLoopAfter(form.get(), [&] { form->mnuEnd()->trigger(); });
 
-    const int exitCode = QCoreApplication::exec();
-
-    QVERIFY2(!timedOut, "Exit waited for something");
-    QCOMPARE(exitCode, 0);
+    QVERIFY2(!end.timedOut, "Exit waited for something");
+    QCOMPARE(end.exitCode, 0);
     QVERIFY(!form->isVisible());
 }
 
