@@ -107,14 +107,26 @@ QPointF PictureBox::innerPosition(const QPointF& widgetPosition) const {
     return widgetPosition - QPointF(contentsRect().topLeft());
 }
 
+// The half-open area [0, W) x [0, H): a position on the border, or beyond the
+// box while a button holds the mouse, is off the picture.
+bool PictureBox::isOnPicture(const QPointF& at) const {
+    return at.x() >= 0 && at.y() >= 0 && at.x() < W() && at.y() < H();
+}
+
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     const QPointF at = innerPosition(event->position());
+    if (!isOnPicture(at)) {
+        return;
+    }
     emit mouseDown(event->button(), event->modifiers(), static_cast<float>(at.x()),
                    static_cast<float>(at.y()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = innerPosition(event->position());
+    if (!isOnPicture(at)) {
+        return;
+    }
     emit mouseMove(event->buttons(), event->modifiers(), static_cast<float>(at.x()),
                    static_cast<float>(at.y()));
 }

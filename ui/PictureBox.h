@@ -43,7 +43,9 @@ public:
 
 signals:
     // The pointer position in pixels of the inner area (whole numbers at a
-    // scale of one), for any mouse button.
+    // scale of one), for any mouse button. Only the inner area reports: the
+    // border is frame, so a press on it is no click and a move over it leaves
+    // the last position on the picture standing, as leaving the box does.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
 
@@ -59,6 +61,7 @@ private:
     // its resize event only when shown, so every write checks this first.
     void fitImageToInnerArea();
     QPointF innerPosition(const QPointF& widgetPosition) const;
+    bool isOnPicture(const QPointF& innerPosition) const;
 
     QImage image_;
 };

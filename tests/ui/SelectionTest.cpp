@@ -220,7 +220,8 @@ private slots:
         QTest::newRow("on the first end") << QPoint(50, 50) << "50" << false;
         QTest::newRow("even distance stays") << QPoint(60, 60) << "60" << true;
         QTest::newRow("odd distance to the left") << QPoint(39, 50) << "40" << false;
-        QTest::newRow("far down") << QPoint(50, 250) << "50" << false;
+        // The last row of the picture, 170 below the first end.
+        QTest::newRow("far down") << QPoint(50, 220) << "50" << false;
     }
 
     void secondClickDistance() {
@@ -552,6 +553,63 @@ private slots:
         QCOMPARE(window.engine().centerX, 100.0);
         QVERIFY(!form.mnuStart()->isEnabled());
         QVERIFY(panButtonsDisabled(form));
+    }
+
+    // The 2-pixel border is frame: a move over it leaves the readouts as the
+    // last move on the picture set them, and a press on it is no click, at
+    // every stage. The border pixels sit at inner -2 and -1 on the left and top,
+    // at W and W + 1 (H and H + 1) on the right and bottom; the one at inner
+    // (-1, 105) was once taken as the second end of a diameter from (12, 108).
+    void borderIsFrameAtEveryStage_data() {
+        QTest::addColumn<int>("clicks"); // accepted clicks after Start; -1: no Start
+        QTest::newRow("idle") << -1;
+        QTest::newRow("waiting for the first end") << 0;
+        QTest::newRow("waiting for the second end") << 1;
+        QTest::newRow("waiting for the half") << 2;
+        QTest::newRow("squeeze applied") << 3;
+    }
+
+    void borderIsFrameAtEveryStage() {
+        QFETCH(int, clicks);
+        OpenedWindow window;
+        Form1& form = *window.form;
+        if (clicks >= 0) {
+            window.start();
+        }
+        const QList<QPoint> selection = {{12, 108}, {100, 108}, {56, 120}};
+        for (int i = 0; i < clicks; ++i) {
+            window.click(selection[i].x(), selection[i].y());
+        }
+        // The last position on the picture: the left edge, beside the border.
+        window.move(0, 105);
+        const ClickStage stage = window.selection().clickStage;
+        QCOMPARE(static_cast<int>(stage), clicks + 1);
+        const QImage picture = window.shown();
+        const auto readouts = [&form] {
+            return QStringList{form.labX1()->text(), form.labY1()->text(), form.labX2()->text(),
+                               form.labY2()->text(), form.labMes()->text()};
+        };
+        const QStringList shown = readouts();
+
+        const QList<QPoint> border = {
+            {-1, 105}, {-2, 105},    {BOX_W, 105},     {BOX_W + 1, 105}, {106, -1},
+            {106, -2}, {106, BOX_H}, {106, BOX_H + 1}, {-1, -2},         {BOX_W + 1, BOX_H + 1}};
+        for (const QPoint& at : border) {
+            const QString where = QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y());
+            window.move(at.x(), at.y());
+            QVERIFY2(readouts() == shown, qPrintable(where));
+            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                window.click(at.x(), at.y(), button);
+                QVERIFY2(window.selection().clickStage == stage, qPrintable(where));
+                QVERIFY2(readouts() == shown, qPrintable(where));
+                QVERIFY2(differingPixels(window.shown(), picture) == 0, qPrintable(where));
+            }
+        }
+        // The picture itself still answers.
+        if (stage == ClickStage::WaitingFirstEnd || stage == ClickStage::WaitingSecondEnd) {
+            window.move(0, 0);
+            QVERIFY(readouts() != shown);
+        }
     }
 
     void clicksBeforeStartDoNothing() {
