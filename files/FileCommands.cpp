@@ -35,26 +35,31 @@ FileCommands::FileCommands(Form1& form) : form_(form) {
 void FileCommands::Open() {
     CommonDialog1& dialog = form_.commonDialog1();
     dialog.filter = BITMAP_FILTER;
-    // The name the dialog replaces, put back if the chosen file cannot be read:
-    // Save must never write over a file that was not opened.
     const QString previousName = dialog.fileName;
     if (!dialog.showOpen(&form_)) {
         applyAvailability(form_, AvailabilityEvent::OpenDialogFailed);
         return;
     }
+    // The chosen name becomes current only once its file has been read: Save
+    // must never write over a file that was not opened.
+    const QString chosenName = dialog.fileName;
+    dialog.fileName = previousName;
+    OpenFile(chosenName);
+}
 
-    const bool gotFileName = !dialog.fileName.isEmpty();
+bool FileCommands::OpenFile(const QString& path) {
+    CommonDialog1& dialog = form_.commonDialog1();
+    const bool gotFileName = !path.isEmpty();
     if (gotFileName) {
         PictureBox& picture = *form_.picOne();
         const QSize box(roundToInt32(picture.W()), roundToInt32(picture.H()));
-        const PictureRead read = readPicture(dialog.fileName, box);
+        const PictureRead read = readPicture(path, box);
         if (!read.ok()) {
-            const QString failedName = dialog.fileName;
-            dialog.fileName = previousName;
             dialog.warn(&form_, QStringLiteral("ファイル「%1」を開けませんでした。\n%2")
-                                    .arg(shownPath(failedName), read.failure));
-            return;
+                                    .arg(shownPath(path), read.failure));
+            return false;
         }
+        dialog.fileName = path;
         picture.showPicture(read.picture);
         form_.circleSelection().protocol().PictureReplaced();
         showFileNameInTitle();
@@ -67,8 +72,17 @@ void FileCommands::Open() {
 
     EngineState& engine = form_.state().engine;
     capture(*form_.picOne(), engine.origGrid, engine.workGrid);
-    applyAvailability(form_, gotFileName ? AvailabilityEvent::OpenGotFileName
-                                         : AvailabilityEvent::OpenGotEmptyFileName);
+    applyAvailability(form_, openEvent(gotFileName));
+    return true;
+}
+
+AvailabilityEvent FileCommands::openEvent(bool gotFileName) const {
+    if (selectionInProgress(form_.state().selection.clickStage)) {
+        return gotFileName ? AvailabilityEvent::OpenGotFileNameDuringSelection
+                           : AvailabilityEvent::OpenGotEmptyFileNameDuringSelection;
+    }
+    return gotFileName ? AvailabilityEvent::OpenGotFileName
+                       : AvailabilityEvent::OpenGotEmptyFileName;
 }
 
 void FileCommands::SaveAs() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/CommandAvailability.h"
+
 #include <QString>
 
 namespace vorunda {
@@ -23,6 +25,13 @@ public:
     // top-left corner and captures it into origGrid and workGrid. Leaves the
     // selection, labMes, Redo, markGrid and stretchAmount alone.
     void Open();
+    // Opens the picture file at `path` as Open does once its dialog has given
+    // that name: the menu, the command line and a drop on the window all come
+    // here, with the same rules and the same messages, also in the middle of a
+    // selection. `path` is absolute. An empty path reads nothing and captures
+    // what picOne shows. Returns false when the file could not be read; the
+    // user has then been told and nothing changed.
+    bool OpenFile(const QString& path);
     // Click of mnuSaven: asks for a name and writes picOne's image under it.
     void SaveAs();
     // Click of mnuSaveu: writes picOne's image again under the current name.
@@ -33,6 +42,8 @@ private:
     // when the file could not be written.
     bool writePicture(const QString& path);
     void showFileNameInTitle();
+    // The row of the availability table that an Open applies.
+    AvailabilityEvent openEvent(bool gotFileName) const;
 
     Form1& form_;
 };

@@ -26,18 +26,20 @@ constexpr Switch off = Switch::Off;
 constexpr Switch same = Switch::Same;
 
 // clang-format off
-constexpr std::array<AvailabilityRow, 10> AVAILABILITY = {{
-    //  event                                      Save  SaveAs Start Redo  Pan
-    {AvailabilityEvent::AsLaidOut,                 on,   on,    off,  off,  on},
-    {AvailabilityEvent::StartUp,                   off,  off,   same, same, same},
-    {AvailabilityEvent::OpenGotFileName,           off,  on,    on,   same, on},
-    {AvailabilityEvent::OpenGotEmptyFileName,      same, same,  on,   same, on},
-    {AvailabilityEvent::OpenDialogFailed,          same, same,  same, same, same},
-    {AvailabilityEvent::SaveAsDialogSucceeded,     on,   same,  same, same, same},
-    {AvailabilityEvent::SaveAsDialogFailed,        same, same,  same, same, same},
-    {AvailabilityEvent::Start,                     same, same,  off,  on,   off},
-    {AvailabilityEvent::SqueezeApplied,            same, same,  on,   same, on},
-    {AvailabilityEvent::Redo,                      same, same,  on,   off,  on},
+constexpr std::array<AvailabilityRow, 12> AVAILABILITY = {{
+    //  event                                                 Save  SaveAs Start Redo  Pan
+    {AvailabilityEvent::AsLaidOut,                            on,   on,    off,  off,  on},
+    {AvailabilityEvent::StartUp,                              off,  off,   same, same, same},
+    {AvailabilityEvent::OpenGotFileName,                      off,  on,    on,   same, on},
+    {AvailabilityEvent::OpenGotEmptyFileName,                 same, same,  on,   same, on},
+    {AvailabilityEvent::OpenGotFileNameDuringSelection,       off,  on,    on,   same, off},
+    {AvailabilityEvent::OpenGotEmptyFileNameDuringSelection,  same, same,  on,   same, off},
+    {AvailabilityEvent::OpenDialogFailed,                     same, same,  same, same, same},
+    {AvailabilityEvent::SaveAsDialogSucceeded,                on,   same,  same, same, same},
+    {AvailabilityEvent::SaveAsDialogFailed,                   same, same,  same, same, same},
+    {AvailabilityEvent::Start,                                same, same,  off,  on,   off},
+    {AvailabilityEvent::SqueezeApplied,                       same, same,  on,   same, on},
+    {AvailabilityEvent::Redo,                                 same, same,  on,   off,  on},
 }};
 // clang-format on
 

@@ -12,6 +12,11 @@ enum class AvailabilityEvent {
     StartUp,
     OpenGotFileName,
     OpenGotEmptyFileName,
+    // An Open while a selection waits for a click (stages 1 to 3): the pans
+    // stay off, since they would shift the picture under the selection's dots
+    // while the grids keep it unshifted.
+    OpenGotFileNameDuringSelection,
+    OpenGotEmptyFileNameDuringSelection,
     OpenDialogFailed,
     SaveAsDialogSucceeded,
     SaveAsDialogFailed,

@@ -1,12 +1,15 @@
 #include "ui/Form1.h"
 
 #include "files/FileCommands.h"
+#include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
 #include "pan/PanCommands.h"
 #include "ui/CircleSelection.h"
 #include "ui/CommandAvailability.h"
 #include "ui/PictureBox.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -60,6 +63,21 @@ QAction* makeAction(QObject* parent, const char* name, const QString& caption) {
     return action;
 }
 
+// Takes a drag that carries one local file, as a copy: the file stays where it
+// is whatever the source proposed. While a dialog or message box is open the
+// window takes no input, dragged files included.
+std::optional<QString> takeFileDrag(QDropEvent* event) {
+    std::optional<QString> file = droppedFile(*event->mimeData());
+    if (!file || !event->possibleActions().testFlag(Qt::CopyAction) ||
+        QApplication::activeModalWidget() != nullptr) {
+        event->ignore();
+        return std::nullopt;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return file;
+}
+
 } // namespace
 
 QFont Form1::defaultFont() {
@@ -71,6 +89,7 @@ QFont Form1::defaultFont() {
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Vorunda"));
     setFont(defaultFont());
+    setAcceptDrops(true);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
@@ -155,6 +174,25 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     state_.engine.stretchAmount = 7;
     hScroll1_->setValue(state_.engine.stretchAmount); // runs HScroll1Change: 3 becomes 7
     label5_->setText(QString::number(hScroll1_->value()));
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    takeFileDrag(event);
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) {
+    takeFileDrag(event);
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = takeFileDrag(event);
+    if (!file) {
+        return;
+    }
+    // The source of the drag waits until the drop returns: the file opens
+    // after that, so a message about it does not hold the file manager up.
+    QMetaObject::invokeMethod(
+        this, [this, path = *file] { files_->OpenFile(path); }, Qt::QueuedConnection);
 }
 
 void Form1::HScroll1Change() {

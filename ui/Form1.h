@@ -66,6 +66,14 @@ public:
 
     // The click protocol's handlers on this window.
     CircleSelection& circleSelection() { return *selection_; }
+    // Open, Save and Save As; also what opens a file named on the command line.
+    FileCommands& fileCommands() { return *files_; }
+
+protected:
+    // One local file dropped on the window opens as Open would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // After each completed change of the scroll bar's value; never while its

@@ -16,6 +16,12 @@ enum class ClickStage : std::int16_t {
     Done = 4,             // squeeze applied: a click does nothing
 };
 
+// Whether a selection waits for one of its three clicks.
+constexpr bool selectionInProgress(ClickStage stage) {
+    return stage == ClickStage::WaitingFirstEnd || stage == ClickStage::WaitingSecondEnd ||
+           stage == ClickStage::WaitingHalf;
+}
+
 // The selection state of the click protocol, owned by the main window and
 // zero-filled with it. The values the engine reads (guide radius, circle
 // radius, the centres) live in EngineState; everything else is here.

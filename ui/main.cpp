@@ -1,6 +1,9 @@
+#include "files/FileCommands.h"
+#include "files/OutsideFile.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -18,5 +21,11 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(vorunda::Form1::defaultFont());
     vorunda::Form1 window;
     window.show();
+    // `vorunda FILE`, as the desktop entry runs it for "Open with": the file
+    // opens after the start-up, exactly as Open would open it.
+    if (const auto file =
+            vorunda::fileFromCommandLine(QApplication::arguments(), QDir::currentPath())) {
+        window.fileCommands().OpenFile(*file);
+    }
     return application.exec();
 }

@@ -2,12 +2,15 @@
 
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
+#include "files/OutsideFile.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +98,17 @@ void verifyCaptured(const PixelGrid& grid, const QImage& shown) {
     }
 }
 
+// A drag of the given local files.
+std::unique_ptr<QMimeData> urlsOf(const QStringList& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    data->setUrls(urls);
+    return data;
+}
+
 QImage backgroundImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     const Color background = PictureBox::BACKGROUND;
@@ -123,6 +137,7 @@ private slots:
 
     void openShowsTopLeftOfLargerPictureDuringSelection();
     void openSmallerPictureLeavesBackground();
+    void openDuringSelectionLeavesNoTraceOfOldPicture_data();
     void openDuringSelectionLeavesNoTraceOfOldPicture();
     void openReadsOtherPictureFormats_data();
     void openReadsOtherPictureFormats();
@@ -141,12 +156,22 @@ private slots:
     void saveOverwritesWithoutAsking();
     void availabilityFollowsOpenAndSaveAs();
     void japanesePathWithSpaces();
+    void fileFromCommandLine_data();
+    void fileFromCommandLine();
+    void commandLineFileOpensAfterStartUp_data();
+    void commandLineFileOpensAfterStartUp();
+    void dropOpensOneLocalFileOnly_data();
+    void dropOpensOneLocalFileOnly();
 
 private:
     QString makeFile(const QString& name, const QByteArray& bytes);
     void open(const std::optional<QString>& answer);
     void saveAs(const std::optional<QString>& answer);
     QImage openDistinctPicture(int width, int height, const QString& name = "picture.bmp");
+    // Drags `data` onto the middle of picOne, offering a copy or a move as a
+    // file manager does, and drops it there; runs what the drop left queued.
+    // Whether the window took the drag and the drop.
+    bool drop(const QMimeData& data);
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Form1> form_;
@@ -191,6 +216,19 @@ QImage FileCommandsTest::openDistinctPicture(int width, int height, const QStrin
     return picture;
 }
 
+bool FileCommandsTest::drop(const QMimeData& data) {
+    PictureBox* target = form_->picOne();
+    const QPoint at = target->rect().center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    QCoreApplication::processEvents();
+    // A move would let the source delete the file it dragged.
+    return enter.isAccepted() && dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+}
+
 void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
     Form1& form = *form_;
     // Mid-selection: Start has run and two points are marked.
@@ -232,8 +270,9 @@ void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
     QVERIFY(!form.mnuSaveu()->isEnabled());
     QVERIFY(form.mnuSaven()->isEnabled());
     QVERIFY(form.mnuStart()->isEnabled());
-    QVERIFY(form.cmdUe()->isEnabled() && form.cmdSita()->isEnabled() &&
-            form.cmdHidari()->isEnabled() && form.cmdMigi()->isEnabled());
+    // The selection still waits for its third click: the pans stay off.
+    QVERIFY(!form.cmdUe()->isEnabled() && !form.cmdSita()->isEnabled() &&
+            !form.cmdHidari()->isEnabled() && !form.cmdMigi()->isEnabled());
 
     // What Open leaves alone.
     QVERIFY(form.mnuYarinaosi()->isEnabled());
@@ -243,24 +282,30 @@ void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
     QCOMPARE(form.state().engine.stretchAmount, std::int16_t(11));
 }
 
-// The dots of a selection go with the old picture when another one is opened;
-// the third click must then clear them to the new picture's own colors, so the
-// result is exactly what the same selection gives on the new picture alone.
+// The dots of a selection go with the old picture when another one is opened,
+// by the menu or by a drop, at any stage of the selection: the remaining clicks
+// must then clear them to the new picture's own colors. The pans stay off until
+// the selection ends, since a pan would shift the picture under the dots while
+// the grids keep it unshifted. So the result is exactly what the same
+// selection gives on the new picture alone, whatever pan was tried meanwhile.
+void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture_data() {
+    QTest::addColumn<int>("clicksBeforeOpen");
+    QTest::addColumn<bool>("byDrop");
+    for (const bool byDrop : {false, true}) {
+        const char* way = byDrop ? "drop" : "menu";
+        QTest::addRow("%s, waiting for the first end", way) << 0 << byDrop;
+        QTest::addRow("%s, waiting for the second end", way) << 1 << byDrop;
+        QTest::addRow("%s, waiting for the half", way) << 2 << byDrop;
+    }
+}
+
 void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
-    const auto clickOn = [](Form1& form, int x, int y) {
+    QFETCH(int, clicksBeforeOpen);
+    QFETCH(bool, byDrop);
+    const QList<QPoint> clicks = {{60, 70}, {140, 100}, {100, 110}};
+    const auto clickOn = [](Form1& form, QPoint at) {
         const QPoint inner = form.picOne()->contentsRect().topLeft();
-        QTest::mouseClick(form.picOne(), Qt::LeftButton, Qt::NoModifier, inner + QPoint(x, y));
-    };
-    const auto selectAndSqueeze = [&](Form1& form, bool openBeforeThirdClick,
-                                      const QString& newPicture) {
-        form.mnuStart()->trigger();
-        clickOn(form, 60, 70);
-        clickOn(form, 140, 100);
-        if (openBeforeThirdClick) {
-            open(newPicture);
-        }
-        clickOn(form, 100, 110);
-        QVERIFY(form.state().selection.clickStage == ClickStage::Done);
+        QTest::mouseClick(form.picOne(), Qt::LeftButton, Qt::NoModifier, inner + at);
     };
 
     QImage inverted = distinctPicture(213, 221);
@@ -268,16 +313,43 @@ void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
     const QString newPicture = makeFile(QStringLiteral("new.bmp"), bitmapBytes(inverted));
 
     openDistinctPicture(213, 221, QStringLiteral("old.bmp"));
-    selectAndSqueeze(*form_, true, newPicture);
+    Form1& form = *form_;
+    form.mnuStart()->trigger();
+    for (int i = 0; i < clicksBeforeOpen; ++i) {
+        clickOn(form, clicks[i]);
+    }
+    if (byDrop) {
+        QVERIFY(drop(*urlsOf({newPicture})));
+    } else {
+        open(newPicture);
+    }
+    QCOMPARE(form.windowTitle(), newPicture + QStringLiteral("- Vorunda"));
+    QCOMPARE(static_cast<int>(form.state().selection.clickStage), clicksBeforeOpen + 1);
+    for (QPushButton* pan : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
+        QVERIFY2(!pan->isEnabled(), qPrintable(pan->objectName()));
+    }
+    // Opposite pans would undo each other: try one up and one to the right.
+    form.cmdUe()->click();
+    form.cmdMigi()->click();
+    for (int i = clicksBeforeOpen; i < clicks.size(); ++i) {
+        clickOn(form, clicks[i]);
+    }
+    QVERIFY(form.state().selection.clickStage == ClickStage::Done);
+    for (QPushButton* pan : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
+        QVERIFY2(pan->isEnabled(), qPrintable(pan->objectName()));
+    }
 
     Form1 reference;
     auto prompts = std::make_unique<FakePrompts>();
     prompts->answers.push_back(newPicture);
     reference.commonDialog1().setPrompts(std::move(prompts));
     reference.mnuLoad()->trigger();
-    selectAndSqueeze(reference, false, newPicture);
+    reference.mnuStart()->trigger();
+    for (const QPoint& at : clicks) {
+        clickOn(reference, at);
+    }
 
-    QCOMPARE(form_->picOne()->image(), reference.picOne()->image());
+    QCOMPARE(form.picOne()->image(), reference.picOne()->image());
 }
 
 void FileCommandsTest::openSmallerPictureLeavesBackground() {
@@ -633,6 +705,150 @@ void FileCommandsTest::japanesePathWithSpaces() {
     QCOMPARE(prompts_->warnings, QStringList());
     QCOMPARE(readBytes(saved), bitmapBytes(drawnOver(backgroundImage(213, 221), picture)));
     QCOMPARE(form_->windowTitle(), saved + QStringLiteral("- Vorunda"));
+}
+
+void FileCommandsTest::fileFromCommandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file"); // empty: none
+    const QString program = QStringLiteral("vorunda");
+    QTest::newRow("no file") << QStringList{program} << QString();
+    QTest::newRow("relative") << QStringList{program, "picture.bmp"}
+                              << QStringLiteral("/home/user/picture.bmp");
+    QTest::newRow("absolute, first of two")
+        << QStringList{program, "/tmp/a.bmp", "/tmp/b.bmp"} << QStringLiteral("/tmp/a.bmp");
+    QTest::newRow("dots cleaned") << QStringList{program, "../pictures/./a.bmp"}
+                                  << QStringLiteral("/home/pictures/a.bmp");
+    QTest::newRow("unknown option skipped")
+        << QStringList{program, "--verbose", "a.bmp"} << QStringLiteral("/home/user/a.bmp");
+    QTest::newRow("name after --")
+        << QStringList{program, "--", "-a.bmp"} << QStringLiteral("/home/user/-a.bmp");
+    QTest::newRow("only --") << QStringList{program, "--"} << QString();
+    QTest::newRow("empty argument names nothing")
+        << QStringList{program, "", "a.bmp"} << QStringLiteral("/home/user/a.bmp");
+    QTest::newRow("japanese with spaces")
+        << QStringList{program, "写真 フォルダ/顔 の 絵.bmp"}
+        << QStringLiteral("/home/user/写真 フォルダ/顔 の 絵.bmp");
+}
+
+void FileCommandsTest::fileFromCommandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    const std::optional<QString> named =
+        vorunda::fileFromCommandLine(arguments, QStringLiteral("/home/user"));
+    QCOMPARE(named.value_or(QString()), file);
+    QCOMPARE(named.has_value(), !file.isEmpty());
+}
+
+// `vorunda FILE` right after the start-up: a file that opens is shown with its
+// full path in the title; one that does not is told and leaves the window as
+// the start-up made it.
+void FileCommandsTest::commandLineFileOpensAfterStartUp_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("picture") << bitmapBytes(distinctPicture(300, 250)) << true;
+    QTest::newRow("no picture") << QByteArray("no picture") << false;
+}
+
+void FileCommandsTest::commandLineFileOpensAfterStartUp() {
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, opens);
+    makeFile(QStringLiteral("given.bmp"), contents);
+    const WindowSnapshot startedUp = snapshot(*form_);
+    const std::optional<QString> file = vorunda::fileFromCommandLine(
+        {QStringLiteral("vorunda"), QStringLiteral("given.bmp")}, folder_->path());
+    QVERIFY(file.has_value());
+
+    QCOMPARE(form_->fileCommands().OpenFile(*file), opens);
+
+    const QString path = folder_->filePath(QStringLiteral("given.bmp"));
+    if (opens) {
+        QCOMPARE(prompts_->warnings, QStringList());
+        QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+        QCOMPARE(form_->picOne()->image(), distinctPicture(300, 250).copy(0, 0, 213, 221));
+        verifyCaptured(form_->state().engine.origGrid, form_->picOne()->image());
+        QVERIFY(form_->mnuStart()->isEnabled() && form_->mnuSaven()->isEnabled());
+    } else {
+        QCOMPARE(prompts_->warnings.size(), 1);
+        QVERIFY2(prompts_->warnings[0].contains(path), qPrintable(prompts_->warnings[0]));
+        compareSnapshots(snapshot(*form_), startedUp);
+    }
+}
+
+enum class DropOutcome { Opens, Warns, Refused };
+
+} // namespace vorunda::test
+
+Q_DECLARE_METATYPE(vorunda::test::DropOutcome)
+
+namespace vorunda::test {
+
+// Only one local file is taken. "%1" stands for the test's folder, in which
+// picture.bmp and second.bmp are pictures, unreadable.bmp is text and
+// folder.bmp a folder.
+void FileCommandsTest::dropOpensOneLocalFileOnly_data() {
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<DropOutcome>("outcome");
+    QTest::newRow("one file") << QStringList{"file://%1/picture.bmp"} << QString()
+                              << DropOutcome::Opens;
+    QTest::newRow("one file on localhost")
+        << QStringList{"file://localhost%1/picture.bmp"} << QString() << DropOutcome::Opens;
+    QTest::newRow("unreadable file")
+        << QStringList{"file://%1/unreadable.bmp"} << QString() << DropOutcome::Warns;
+    QTest::newRow("missing file") << QStringList{"file://%1/missing.bmp"} << QString()
+                                  << DropOutcome::Warns;
+    QTest::newRow("two files") << QStringList{"file://%1/picture.bmp", "file://%1/second.bmp"}
+                               << QString() << DropOutcome::Refused;
+    QTest::newRow("web address") << QStringList{"https://example.org/picture.bmp"} << QString()
+                                 << DropOutcome::Refused;
+    QTest::newRow("file on another host")
+        << QStringList{"file://otherhost%1/picture.bmp"} << QString() << DropOutcome::Refused;
+    QTest::newRow("folder") << QStringList{"file://%1/folder.bmp"} << QString()
+                            << DropOutcome::Refused;
+    QTest::newRow("text naming a file")
+        << QStringList{} << QStringLiteral("%1/picture.bmp") << DropOutcome::Refused;
+}
+
+void FileCommandsTest::dropOpensOneLocalFileOnly() {
+    QFETCH(QStringList, urls);
+    QFETCH(QString, text);
+    QFETCH(DropOutcome, outcome);
+    const QImage picture = distinctPicture(60, 50);
+    const QString picturePath = makeFile(QStringLiteral("picture.bmp"), bitmapBytes(picture));
+    makeFile(QStringLiteral("second.bmp"), bitmapBytes(distinctPicture(20, 20)));
+    makeFile(QStringLiteral("unreadable.bmp"), "no picture");
+    QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("folder.bmp")));
+    openDistinctPicture(100, 100, QStringLiteral("first.bmp"));
+    const WindowSnapshot before = snapshot(*form_);
+
+    QMimeData data;
+    QList<QUrl> dragged;
+    for (const QString& url : urls) {
+        dragged << QUrl(url.arg(folder_->path()));
+    }
+    if (!dragged.isEmpty()) {
+        data.setUrls(dragged);
+    }
+    if (!text.isEmpty()) {
+        data.setText(text.arg(folder_->path()));
+    }
+    const bool taken = drop(data);
+
+    QCOMPARE(taken, outcome != DropOutcome::Refused);
+    QCOMPARE(prompts_->warnings.size(), outcome == DropOutcome::Warns ? 1 : 0);
+    QCOMPARE(prompts_->asked.size(), size_t(1)); // only the first Open asked
+    if (outcome == DropOutcome::Opens) {
+        QCOMPARE(form_->windowTitle(), picturePath + QStringLiteral("- Vorunda"));
+        QCOMPARE(form_->commonDialog1().fileName, picturePath);
+        QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(213, 221), picture));
+        verifyCaptured(form_->state().engine.workGrid, form_->picOne()->image());
+    } else {
+        if (outcome == DropOutcome::Warns) {
+            QVERIFY2(prompts_->warnings[0].contains(QStringLiteral("開けませんでした")),
+                     qPrintable(prompts_->warnings[0]));
+        }
+        compareSnapshots(snapshot(*form_), before);
+    }
 }
 
 } // namespace vorunda::test

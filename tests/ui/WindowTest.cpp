@@ -261,8 +261,17 @@ private slots:
             << QList<bool>{true, true, true, false, true};
         QTest::newRow("start") << QList<E>{E::OpenGotFileName, E::Start}
                                << QList<bool>{false, true, false, true, false};
+        // The pans stay off until the selection ends: Start turned them off.
         QTest::newRow("open during a selection")
-            << QList<E>{E::OpenGotFileName, E::Start, E::OpenGotFileName}
+            << QList<E>{E::OpenGotFileName, E::Start, E::OpenGotFileNameDuringSelection}
+            << QList<bool>{false, true, true, true, false};
+        QTest::newRow("open with an empty name during a selection")
+            << QList<E>{E::OpenGotFileName, E::SaveAsDialogSucceeded, E::Start,
+                        E::OpenGotEmptyFileNameDuringSelection}
+            << QList<bool>{true, true, true, true, false};
+        QTest::newRow("squeeze after an open during a selection")
+            << QList<E>{E::OpenGotFileName, E::Start, E::OpenGotFileNameDuringSelection,
+                        E::SqueezeApplied}
             << QList<bool>{false, true, true, true, true};
         QTest::newRow("squeeze applied")
             << QList<E>{E::OpenGotFileName, E::Start, E::SqueezeApplied}

@@ -1,0 +1,52 @@
+#include "files/OutsideFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace vorunda {
+
+std::optional<QString> fileFromCommandLine(const QStringList& arguments,
+                                           const QString& currentFolder) {
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!optionsEnded && argument.startsWith(QLatin1Char('-')))) {
+            continue;
+        }
+        return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(argument));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> droppedFile(const QMimeData& data) {
+    if (!data.hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1) {
+        return std::nullopt;
+    }
+    QUrl url = urls.first();
+    // "file://otherhost/..." is a local file to Qt, read through a network
+    // share that this machine does not have; "file://localhost/..." names this
+    // machine, but Qt would read it as such a share too.
+    if (url.host() == QLatin1String("localhost")) {
+        url.setHost(QString());
+    }
+    if (!url.isLocalFile() || !url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    if (path.isEmpty() || QDir::isRelativePath(path) || QFileInfo(path).isDir()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace vorunda

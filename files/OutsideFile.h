@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QMimeData;
+
+namespace vorunda {
+
+// Picture files handed to the program from outside its File menu: named on
+// the command line (by a shell, or by a file manager's "Open with" through the
+// desktop entry) or dragged onto the main window. Both only name the file;
+// FileCommands::OpenFile opens it as Open would.
+
+// The file named by the program's arguments as QApplication leaves them, the
+// program first and Qt's own options already taken out: the first argument
+// that is not an option, made absolute against `currentFolder` and cleaned of
+// "." and "..", so the title shows a full path as after Open. "--" ends the
+// options, so a name that starts with "-" can follow it. Empty arguments name
+// nothing; further files are left alone. Nothing when no file is named.
+std::optional<QString> fileFromCommandLine(const QStringList& arguments,
+                                           const QString& currentFolder);
+
+// The absolute path of the one local file a drag carries. Several files, a
+// folder, a location on another host or of another kind than a file, and
+// anything that is no location at all (plain text) give nothing.
+std::optional<QString> droppedFile(const QMimeData& data);
+
+} // namespace vorunda
