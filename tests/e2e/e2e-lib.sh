@@ -116,6 +116,40 @@ start_program_from() {
     locate_window
 }
 
+# Starts a command with its arguments, e.g. the program with a file to open,
+# and waits until its main window is mapped under the title $1 exactly (a
+# message box may share the title: it is a dialog, not the main window).
+start_program_titled() {
+    local title=$1
+    shift
+    start_owned "$@" >"$E2E_WORK/vorunda.log" 2>&1
+    PROGRAM_PID=${started_pids[-1]}
+    poll main_window_titled "$title" ||
+        fail "no main window titled '$title' appeared: $(cat "$E2E_WORK/vorunda.log")"
+    locate_window
+}
+
+# Sets WINDOW to the program's main window if it is shown under the title $1.
+main_window_titled() {
+    local candidate
+    for candidate in $(visible_windows); do
+        if [ "$(xdotool getwindowname "$candidate" 2>/dev/null || true)" = "$1" ] &&
+            xprop -id "$candidate" _NET_WM_WINDOW_TYPE 2>/dev/null |
+            grep -q _NET_WM_WINDOW_TYPE_NORMAL; then
+            WINDOW=$candidate
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Ends the program started last and forgets it, so that another can start.
+end_program() {
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    unset 'started_pids[-1]'
+}
+
 main_window_shown() {
     WINDOW=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Vorunda$' 2>/dev/null |
         head -n 1) || true

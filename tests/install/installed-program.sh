@@ -4,7 +4,9 @@
 # desktop entry, the AppStream metainfo and the theme icons under share, each
 # valid by its own standard's validator. Then the INSTALLED program, started
 # through the launcher that the desktop entry names, shows its window and,
-# from Help > Contents, the help it finds beside itself.
+# from Help > Contents, the help it finds beside itself; and started by the
+# desktop entry's command with a file, as "Open with" does, it shows that
+# picture.
 #
 # Needs: BUILD_DIR (a built tree), SOURCE_DIR, PICTURE_TOOL, E2E_WORK.
 # shellcheck source-path=SCRIPTDIR source=../e2e/e2e-lib.sh
@@ -37,6 +39,10 @@ desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$metainfo" || fail "the metainfo is not valid"
 grep -qx "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
     <(sed 's/^ *//' "$metainfo") || fail "the metainfo does not launch $app_id.desktop"
+# "Open with": the command takes one file, and the entry names picture types.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = "vorunda %f" ] || fail "the desktop entry runs '$exec_line', not 'vorunda %f'"
+grep -q '^MimeType=.*image/bmp;' "$desktop" || fail "the desktop entry offers no bitmaps"
 
 step "Theme icons"
 icon_name=$(sed -n 's/^Icon=//p' "$desktop")
@@ -81,3 +87,23 @@ help_text_shown() {
 }
 poll help_text_shown ||
     fail "the help window does not show the installed help ('$heading'): $(head -c 300 "$E2E_WORK/help-text.txt")"
+
+step "The installed program, started by the desktop entry's command with a file"
+end_program
+picture="$E2E_WORK/開く 絵/face.png"
+mkdir -p "${picture%/*}"
+"$PICTURE_TOOL" make "$E2E_WORK/face.bmp" 240 250
+convert "$E2E_WORK/face.bmp" "$picture"
+convert "$E2E_WORK/face.bmp" -crop 213x221+0+0 +repage "$E2E_WORK/face-top-left.png"
+# The entry's command word by word, the file in place of %f, as a desktop
+# runs it: no shell in between.
+read -ra command_words <<<"$exec_line"
+for index in "${!command_words[@]}"; do
+    if [ "${command_words[index]}" = "%f" ]; then
+        command_words[index]=$picture
+    fi
+done
+PATH="$prefix/bin:$PATH" start_program_titled "$picture- Vorunda" "${command_words[@]}"
+[ "$(readlink -f "/proc/$PROGRAM_PID/exe")" = "$(readlink -f "$app_dir/vorunda")" ] ||
+    fail "the desktop entry's command runs $(readlink -f "/proc/$PROGRAM_PID/exe")"
+expect_picture "$E2E_WORK/face-top-left.png" "the picture opened through the desktop entry"
