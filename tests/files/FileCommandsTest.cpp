@@ -7,6 +7,8 @@
 #include "ui/PictureBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -162,6 +164,7 @@ private slots:
     void commandLineFileOpensAfterStartUp();
     void dropOpensOneLocalFileOnly_data();
     void dropOpensOneLocalFileOnly();
+    void dropWhileADialogIsOpenIsRefused();
 
 private:
     QString makeFile(const QString& name, const QByteArray& bytes);
@@ -849,6 +852,26 @@ void FileCommandsTest::dropOpensOneLocalFileOnly() {
         }
         compareSnapshots(snapshot(*form_), before);
     }
+}
+
+// A dialog of the program takes all input until it closes; a file dropped on
+// the main window meanwhile would open under it, in the middle of its command.
+void FileCommandsTest::dropWhileADialogIsOpenIsRefused() {
+    const QString path =
+        makeFile(QStringLiteral("picture.bmp"), bitmapBytes(distinctPicture(9, 9)));
+    form_->show();
+    QDialog dialog(form_.get());
+    dialog.setModal(true);
+    dialog.show();
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+    const WindowSnapshot before = snapshot(*form_);
+
+    QVERIFY(!drop(*urlsOf({path})));
+
+    compareSnapshots(snapshot(*form_), before);
+    dialog.close();
+    QVERIFY(drop(*urlsOf({path})));
+    QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
 }
 
 } // namespace vorunda::test
