@@ -1,0 +1,371 @@
+// What a user waits for: each operation of the real main window, driven by real
+// input (mouse clicks on picOne and the buttons, the menu commands, the file
+// dialogs answered by a stand-in), timed from its input until picOne has been
+// repainted. Beside each, in the same run, its floor: the least work the same
+// operation needs on plain memory, plus one repaint of the box.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/vorunda_latency [REPETITIONS]
+
+#include "engine/Angles.h"
+#include "engine/ImageEngine.h"
+#include "engine/MemorySurface.h"
+#include "engine/PixelGrid.h"
+#include "files/BitmapWriter.h"
+#include "files/CommonDialog1.h"
+#include "files/FilePrompts.h"
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorunda {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int BOX_W = 213;
+constexpr int BOX_H = 221;
+constexpr int LARGE_SIDE = 3000;
+constexpr int PAN = 30;
+
+// The diameter of the largest circle the guide circle (R = 106) admits, at 45
+// degrees, and a click in its lower half.
+constexpr QPoint FIRST_END(32, 32);
+constexpr QPoint SECOND_END(180, 180);
+constexpr QPoint HALF(80, 140);
+
+// Answers every dialog with the path it is given next.
+class BenchPrompts : public FilePrompts {
+public:
+    QString next;
+    std::optional<QString> askOpenFileName(QWidget*, const QString&, const QStringList&) override {
+        return next;
+    }
+    std::optional<QString> askSaveFileName(QWidget*, const QString&, const QStringList&,
+                                           bool) override {
+        return next;
+    }
+    void warn(QWidget*, const QString& message) override {
+        std::fprintf(stderr, "warning: %s\n", qPrintable(message));
+    }
+};
+
+QImage distinctPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF);
+        }
+    }
+    return picture;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Milliseconds per sample, by operation.
+using Samples = std::map<std::string, std::vector<double>>;
+
+template <typename Work> double timed(Work work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+Color toColor(QRgb rgb) {
+    return makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+// The floors: the least work of each operation on plain memory.
+class Floors {
+public:
+    Floors(PictureBox& box, const QString& smallPath, const QString& largePath,
+           const QString& savePath)
+        : box_(box), smallPath_(smallPath), largePath_(largePath), savePath_(savePath),
+          image_(distinctPicture(BOX_W, BOX_H)), grids_(std::make_unique<EngineState>()) {}
+
+    // A cyclic shift of the whole picture by 30 rows or by 30 columns.
+    void pan(bool rows) {
+        auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+        const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+        if (rows) {
+            std::rotate(pixels, pixels + PAN * stride, pixels + BOX_H * stride);
+        } else {
+            for (int y = 0; y < BOX_H; ++y) {
+                QRgb* line = pixels + static_cast<std::size_t>(y) * stride;
+                std::rotate(line, line + PAN, line + BOX_W);
+            }
+        }
+        box_.repaint();
+    }
+
+    // Start: the picture into both grids.
+    void start() {
+        for (int y = 0; y < BOX_H; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+            for (int x = 0; x < BOX_W; ++x) {
+                const Color color = toColor(line[x]);
+                grids_->origGrid.at(x, y) = color;
+                grids_->workGrid.at(x, y) = color;
+            }
+        }
+        box_.repaint();
+    }
+
+    // Redo: the grid back into the picture.
+    void redo() {
+        for (int y = 0; y < BOX_H; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < BOX_W; ++x) {
+                const Color color = grids_->origGrid.at(x, y);
+                line[x] = qRgb(redOf(color), greenOf(color), blueOf(color));
+            }
+        }
+        box_.repaint();
+    }
+
+    // The engine's share of the third click, painting onto plain memory.
+    void thirdClick(const EngineState& selected, double angle) {
+        EngineState& state = *grids_;
+        state = selected;
+        ImageEngine engine(state, memory_);
+        state.turnAngle = angle;
+        engine.RotateDisc();
+        TurnCentre(state);
+        engine.SqueezeCircle();
+        state.turnAngle = -angle;
+        engine.RotateDisc();
+        engine.PaintCircle();
+        box_.repaint();
+    }
+
+    // Open: the rows the box shows, read and turned into a picture. The small
+    // picture is read whole, the large one a shown row's pixels at a time.
+    void open(bool large) {
+        const int side = large ? LARGE_SIDE : BOX_W;
+        const qint64 rowSize = (qint64(side) * 3 + 3) / 4 * 4;
+        QFile file(large ? largePath_ : smallPath_);
+        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        const qint64 shownRowBytes = large ? qint64(BOX_W) * 3 : rowSize * BOX_H;
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(shownRowBytes));
+        if (!large) {
+            file.seek(54);
+            file.read(reinterpret_cast<char*>(bytes.data()), shownRowBytes);
+        }
+        for (int y = 0; y < BOX_H; ++y) {
+            const unsigned char* row = bytes.data();
+            if (large) {
+                file.seek(54 + rowSize * (side - 1 - y));
+                file.read(reinterpret_cast<char*>(bytes.data()), shownRowBytes);
+            } else {
+                row += rowSize * (BOX_H - 1 - y);
+            }
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < BOX_W; ++x) {
+                line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            }
+        }
+        box_.repaint();
+    }
+
+    // Save As: the picture encoded and written in place.
+    void saveAs() {
+        const qsizetype rowSize = (BOX_W * 3 + 3) / 4 * 4;
+        QByteArray bytes(54 + rowSize * BOX_H, '\0');
+        char* out = bytes.data() + 54;
+        for (int y = BOX_H - 1; y >= 0; --y, out += rowSize) {
+            const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+            for (int x = 0; x < BOX_W; ++x) {
+                out[3 * x] = char(qBlue(line[x]));
+                out[3 * x + 1] = char(qGreen(line[x]));
+                out[3 * x + 2] = char(qRed(line[x]));
+            }
+        }
+        QSaveFile file(savePath_ + QStringLiteral(".floor"));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.commit();
+        box_.repaint();
+    }
+
+private:
+    PictureBox& box_;
+    QString smallPath_;
+    QString largePath_;
+    QString savePath_;
+    QImage image_;
+    std::unique_ptr<EngineState> grids_;
+    MemorySurface memory_{BOX_W, BOX_H};
+};
+
+class Session {
+public:
+    Session(Form1& form, BenchPrompts& prompts) : form_(form), prompts_(prompts) {}
+
+    // From the input until picOne is painted; what the input left queued runs
+    // afterwards, untimed.
+    template <typename Input> double operation(Input input) {
+        const double ms = timed([&] {
+            input();
+            form_.picOne()->repaint();
+        });
+        QApplication::processEvents();
+        return ms;
+    }
+
+    void click(QPoint at) {
+        QTest::mouseClick(form_.picOne(), Qt::LeftButton, {},
+                          form_.picOne()->contentsRect().topLeft() + at);
+    }
+    void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void command(QAction* action, const QString& answer = {}) {
+        prompts_.next = answer;
+        action->trigger();
+    }
+
+private:
+    Form1& form_;
+    BenchPrompts& prompts_;
+};
+
+int run(int repetitions) {
+    QTemporaryDir folder;
+    const QString smallPath = folder.filePath(QStringLiteral("small.bmp"));
+    const QString largePath = folder.filePath(QStringLiteral("large.bmp"));
+    const QString savePath = folder.filePath(QStringLiteral("saved.bmp"));
+    writeFile(smallPath, encodeBitmap24(distinctPicture(BOX_W, BOX_H)));
+    writeFile(largePath, encodeBitmap24(distinctPicture(LARGE_SIDE, LARGE_SIDE)));
+
+    Form1 form;
+    auto ownedPrompts = std::make_unique<BenchPrompts>();
+    BenchPrompts& prompts = *ownedPrompts;
+    form.commonDialog1().setPrompts(std::move(ownedPrompts));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
+    Session session(form, prompts);
+    Floors floors(*form.picOne(), smallPath, largePath, savePath);
+
+    Samples took;
+    Samples floor;
+    std::vector<long> clickFaults;
+    const std::pair<const char*, QPushButton*> pans[] = {{"pan up", form.cmdUe()},
+                                                         {"pan down", form.cmdSita()},
+                                                         {"pan left", form.cmdHidari()},
+                                                         {"pan right", form.cmdMigi()}};
+
+    for (int i = 0; i < repetitions; ++i) {
+        took["Open 213 x 221"].push_back(
+            session.operation([&] { session.command(form.mnuLoad(), smallPath); }));
+        took["Start"].push_back(session.operation([&] { session.command(form.mnuStart()); }));
+        session.click(FIRST_END);
+        session.click(SECOND_END);
+        QApplication::processEvents();
+        if (form.state().selection.clickStage != ClickStage::WaitingHalf) {
+            std::fprintf(stderr, "the circle was not selected\n");
+            return 1;
+        }
+        const auto selected = std::make_unique<EngineState>(form.state().engine);
+        const long faultsBefore = minorFaults();
+        took["third click"].push_back(session.operation([&] { session.click(HALF); }));
+        clickFaults.push_back(minorFaults() - faultsBefore);
+        took["Redo"].push_back(session.operation([&] { session.command(form.mnuYarinaosi()); }));
+        for (const auto& [name, button] : pans) {
+            took[name].push_back(session.operation([&] { session.press(button); }));
+        }
+        took["Save As"].push_back(
+            session.operation([&] { session.command(form.mnuSaven(), savePath); }));
+        took["Open 3000 x 3000"].push_back(
+            session.operation([&] { session.command(form.mnuLoad(), largePath); }));
+
+        floor["Open 213 x 221"].push_back(timed([&] { floors.open(false); }));
+        floor["Start"].push_back(timed([&] { floors.start(); }));
+        const auto& s = form.state().selection;
+        const double angle =
+            std::atan((s.rightY - s.leftY) / std::max(0.01, double{s.rightX} - s.leftX)) *
+            DEG_PER_RAD;
+        floor["third click"].push_back(timed([&] { floors.thirdClick(*selected, angle); }));
+        floor["Redo"].push_back(timed([&] { floors.redo(); }));
+        for (const auto& [name, button] : pans) {
+            const bool rows = button == form.cmdUe() || button == form.cmdSita();
+            floor[name].push_back(timed([&] { floors.pan(rows); }));
+        }
+        floor["Save As"].push_back(timed([&] { floors.saveAs(); }));
+        floor["Open 3000 x 3000"].push_back(timed([&] { floors.open(true); }));
+        QApplication::processEvents();
+    }
+
+    std::printf("%d repetitions, milliseconds from input until picOne is painted\n\n",
+                repetitions);
+    std::printf("%-18s %9s %9s %9s %7s\n", "operation", "median", "p90", "floor", "ratio");
+    for (const char* name : {"Start", "third click", "pan up", "pan down", "pan left", "pan right",
+                             "Redo", "Open 213 x 221", "Open 3000 x 3000", "Save As"}) {
+        const double median = percentile(took[name], 0.5);
+        const double floorMedian = percentile(floor[name], 0.5);
+        std::printf("%-18s %9.3f %9.3f %9.3f %6.1fx\n", name, median,
+                    percentile(took[name], 0.9), floorMedian, median / floorMedian);
+    }
+    std::vector<long> later(clickFaults.begin() + std::min<std::ptrdiff_t>(2, std::ssize(clickFaults)),
+                            clickFaults.end());
+    std::sort(later.begin(), later.end());
+    if (!later.empty()) {
+        std::printf("\nminor page faults of a third click: first %ld, after the second: median "
+                    "%ld, most %ld\n",
+                    clickFaults.front(), later[later.size() / 2],
+                    *std::max_element(later.begin(), later.end()));
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace vorunda
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    QApplication::setFont(vorunda::Form1::defaultFont());
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    return vorunda::run(repetitions);
+}
