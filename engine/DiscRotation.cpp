@@ -4,40 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstring>
 
 namespace vorunda {
 
 namespace {
 
-// An entry of the upper-right, upper-left and lower-right tables: the turned
-// offsets stay real, and the destination is rounded from R plus the offset.
-struct TurnedPoint {
-    std::int16_t dx;
-    std::int16_t dy;
-    Color color;
-    double turnedDx;
-    double turnedDy;
-};
-
-// An entry of the lower-left table: the color is held as a real and the turned
-// offsets are rounded as they are computed, so R is added to whole numbers.
-// With an odd R the two ways part where a turned offset is an exact half.
-struct RoundedTurnedPoint {
-    std::int16_t dx;
-    std::int16_t dy;
-    double color;
-    std::int16_t turnedDx;
-    std::int16_t turnedDy;
-};
-
-// One table of points with its count, sized for the call.
+// One table of points with its count, in storage kept with the state.
 template <typename Entry> struct Table {
-    std::unique_ptr<Entry[]> entries;
-    std::size_t count = 0;
+    Entry* entries;
+    std::size_t count;
 
-    Entry* begin() const { return entries.get(); }
-    Entry* end() const { return entries.get() + count; }
+    Entry* begin() const { return entries; }
+    Entry* end() const { return entries + count; }
 };
 
 void storeColor(TurnedPoint& point, Color color) {
@@ -67,11 +46,11 @@ void turn(RoundedTurnedPoint& point, double cosTheta, double sinTheta) {
 // doing it table by table, point by point, is the same as enumerating all
 // tables, then gathering, then turning.
 template <typename Entry>
-Table<Entry> fillTable(const PixelGrid& grid, int radius, DiscQuadrant quadrant, double cosTheta,
-                       double sinTheta) {
+Table<Entry> fillTable(ReusedTable<Entry>& storage, const PixelGrid& grid, int radius,
+                       DiscQuadrant quadrant, double cosTheta, double sinTheta) {
     const std::size_t size = pointCount(radius, quadrant);
-    // Every entry is filled below; no need to clear them first.
-    Table<Entry> table{std::make_unique_for_overwrite<Entry[]>(size), size};
+    // Every entry up to `size` is filled below; what lies there is overwritten.
+    Table<Entry> table{storage.reserve(size), size};
     Entry* entry = table.begin();
     for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
         const int w = halfWidth(radius, dy);
@@ -100,19 +79,25 @@ void ImageEngine::RotateDisc() {
 
     // 1, 2. Enumerate, gather and turn all four tables before anything is
     // written, so every color comes from the grid as the call found it. The
-    // tables are sized for the call: the largest disc (R = 150) needs 17,741
-    // entries in a right-hand table and 17,591 in a left-hand one.
+    // tables live with the state and grow to the largest disc turned so far:
+    // the largest (R = 150) needs 17,741 entries in a right-hand table and
+    // 17,591 in a left-hand one.
     const double theta = state_.turnAngle * RAD_PER_DEG;
     const double cosTheta = std::cos(theta);
     const double sinTheta = std::sin(theta);
-    const auto upperRight = fillTable<TurnedPoint>(grid, radius, UPPER_RIGHT, cosTheta, sinTheta);
-    const auto upperLeft = fillTable<TurnedPoint>(grid, radius, UPPER_LEFT, cosTheta, sinTheta);
-    const auto lowerRight = fillTable<TurnedPoint>(grid, radius, LOWER_RIGHT, cosTheta, sinTheta);
+    EngineScratch& scratch = state_.scratch;
+    const auto upperRight =
+        fillTable(scratch.upperRight, grid, radius, UPPER_RIGHT, cosTheta, sinTheta);
+    const auto upperLeft =
+        fillTable(scratch.upperLeft, grid, radius, UPPER_LEFT, cosTheta, sinTheta);
+    const auto lowerRight =
+        fillTable(scratch.lowerRight, grid, radius, LOWER_RIGHT, cosTheta, sinTheta);
     const auto lowerLeft =
-        fillTable<RoundedTurnedPoint>(grid, radius, LOWER_LEFT, cosTheta, sinTheta);
+        fillTable(scratch.lowerLeft, grid, radius, LOWER_LEFT, cosTheta, sinTheta);
 
     // 3. The marks of this call alone, all clear at its start.
-    const auto marks = std::make_unique<MarkGrid>();
+    MarkGrid& marks = scratch.turnMarks;
+    std::memset(marks.data(), 0, sizeof(std::uint8_t) * GRID_SIZE * GRID_SIZE);
 
     // 4. Write in table order; of several points landing on one cell the last
     //    one stays. Every destination lies within columns and rows 0 to 2R.
@@ -134,7 +119,7 @@ void ImageEngine::RotateDisc() {
             for (std::size_t n = 0; n < length; ++n) {
                 const int x = cells[2 * n];
                 const int y = cells[2 * n + 1];
-                marks->at(x, y) = 1;
+                marks.at(x, y) = 1;
                 grid.at(x, y) = run[n].color;
             }
         }
@@ -142,13 +127,13 @@ void ImageEngine::RotateDisc() {
     for (const RoundedTurnedPoint& point : lowerLeft) {
         const int x = radius + point.turnedDx;
         const int y = radius - point.turnedDy;
-        marks->at(x, y) = 1;
+        marks.at(x, y) = 1;
         grid.at(x, y) = roundToInt32(point.color);
     }
 
     // 5. Close the one-row holes the forward mapping leaves (and, in every
     //    column, the cell just below the lowest written one).
-    fillOneRowGaps(grid, *marks, lastColumn, lastRow);
+    fillOneRowGaps(grid, marks, lastColumn, lastRow);
 }
 
 void TurnCentre(EngineState& state) {

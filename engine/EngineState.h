@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineScratch.h"
 #include "PixelGrid.h"
 
 #include <cstdint>
@@ -52,6 +53,9 @@ struct EngineState {
     std::int16_t stretchAmount = 0;
     // Degrees RotateDisc turns the guide disc, counter-clockwise on screen.
     double turnAngle = 0.0;
+
+    // Where the operations work; reused from call to call.
+    EngineScratch scratch;
 };
 
 } // namespace vorunda

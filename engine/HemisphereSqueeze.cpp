@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <span>
-#include <vector>
 
 namespace vorunda {
 
@@ -27,23 +25,20 @@ bool insideGrid(int index) {
 // every circle up to r = 150 (a test checks them all), so round(centerY - lift)
 // is centerY - dy. And since the write pass replaces every gathered lift in
 // squeezeLift before anything reads it, that sine is not taken at all.
-struct PointPath {
-    double angle;           // elevation in degrees, before the turn
-    double destinationLift; // upward offset after the turn by k degrees
-    std::int32_t destinationRow;
-};
 
 // The paths of every point of one circle, for one centre and one k.
 class CirclePaths {
 public:
-    explicit CirclePaths(const EngineState& state)
+    // The tables live in the state's scratch and are filled afresh here.
+    explicit CirclePaths(EngineState& state)
         : radius_(std::max<int>(state.circleRadius, 0)), stretch_(state.stretchAmount) {
         if (radius_ == 0) {
             return;
         }
-        const int rowCount = 2 * radius_ - 1;
-        halfWidths_.resize(static_cast<std::size_t>(rowCount));
-        rowStarts_.resize(static_cast<std::size_t>(rowCount));
+        EngineScratch& scratch = state.scratch;
+        const auto rowCount = static_cast<std::size_t>(2 * radius_ - 1);
+        halfWidths_ = scratch.halfWidths.reserve(rowCount);
+        rowStarts_ = scratch.rowStarts.reserve(rowCount);
         std::size_t pathCount = 0;
         for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
             const std::size_t row = rowIndex(dy);
@@ -53,7 +48,7 @@ public:
         }
 
         // rho: half-height of the circle in the column at offset dx.
-        rhos_.resize(static_cast<std::size_t>(radius_));
+        rhos_ = scratch.rhos.reserve(static_cast<std::size_t>(radius_));
         for (int dx = 0; dx < radius_; ++dx) {
             double t1 = static_cast<double>(radius_ * radius_ - dx * dx);
             if (t1 < 0.01) {
@@ -62,7 +57,7 @@ public:
             rhos_[static_cast<std::size_t>(dx)] = std::sqrt(t1);
         }
 
-        columns_.resize(static_cast<std::size_t>(rowCount));
+        columns_ = scratch.columns.reserve(rowCount);
         for (int dx = 1 - radius_; dx <= radius_ - 1; ++dx) {
             columns_[static_cast<std::size_t>(dx + radius_ - 1)] = roundToInt32(state.centerX + dx);
         }
@@ -70,8 +65,8 @@ public:
         // Separate passes: each libm call then stands apart from the next
         // point's instead of waiting behind the whole chain of the previous one.
         const double centerY = state.centerY;
-        // Every path is filled below; no need to clear them first.
-        paths_ = std::make_unique_for_overwrite<PointPath[]>(pathCount);
+        // Every path up to pathCount is filled below.
+        paths_ = scratch.paths.reserve(pathCount);
         pathCount_ = pathCount;
         forEachPath([&](int dx, int dy, PointPath& path) {
             const double rho = rhos_[static_cast<std::size_t>(dx)];
@@ -87,11 +82,11 @@ public:
             const double turnedAngle = path.angle - stretch_;
             path.destinationLift = rho * std::sin(turnedAngle * RAD_PER_DEG);
         });
-        for (PointPath& path : std::span(paths_.get(), pathCount_)) {
+        for (PointPath& path : std::span(paths_, pathCount_)) {
             path.destinationRow = roundToInt32(centerY - path.destinationLift);
             fitsGrid_ = fitsGrid_ && insideGrid(path.destinationRow);
         }
-        fitsGrid_ = fitsGrid_ && insideGrid(columns_.front()) && insideGrid(columns_.back()) &&
+        fitsGrid_ = fitsGrid_ && insideGrid(columns_[0]) && insideGrid(columns_[rowCount - 1]) &&
                     insideGrid(state.centerY - (radius_ - 1)) &&
                     insideGrid(state.centerY + (radius_ - 1));
     }
@@ -110,16 +105,16 @@ public:
 
     // The same tables as plain pointers, for the passes over a quadrant: rhos
     // by |dx|, columns by dx (negative dx included), paths by pathIndex.
-    const double* rhos() const { return rhos_.data(); }
-    const std::int32_t* columnsByDx() const { return columns_.data() + (radius_ - 1); }
-    const PointPath* paths() const { return paths_.get(); }
+    const double* rhos() const { return rhos_; }
+    const std::int32_t* columnsByDx() const { return columns_ + (radius_ - 1); }
+    const PointPath* paths() const { return paths_; }
 
 private:
     std::size_t rowIndex(int dy) const { return static_cast<std::size_t>(dy + radius_ - 1); }
 
     // Calls visit(|dx|, dy, path) for every path, rows ascending, |dx| ascending.
     template <typename Visit> void forEachPath(Visit visit) {
-        PointPath* path = paths_.get();
+        PointPath* path = paths_;
         for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
             const int w = halfWidths_[rowIndex(dy)];
             for (int dx = 0; dx < w; ++dx, ++path) {
@@ -130,11 +125,11 @@ private:
 
     int radius_;
     double stretch_;
-    std::vector<std::int16_t> halfWidths_; // w(dy), by dy + r - 1
-    std::vector<std::size_t> rowStarts_;   // first path of row dy, by dy + r - 1
-    std::vector<double> rhos_;             // rho, by |dx|
-    std::vector<std::int32_t> columns_;    // round(centerX + dx), by dx + r - 1
-    std::unique_ptr<PointPath[]> paths_;   // by row, then |dx|
+    std::int16_t* halfWidths_ = nullptr; // w(dy), by dy + r - 1
+    std::size_t* rowStarts_ = nullptr;   // first path of row dy, by dy + r - 1
+    double* rhos_ = nullptr;             // rho, by |dx|
+    std::int32_t* columns_ = nullptr;    // round(centerX + dx), by dx + r - 1
+    PointPath* paths_ = nullptr;         // by row, then |dx|
     std::size_t pathCount_ = 0;
     bool fitsGrid_ = true;
 };
@@ -185,7 +180,7 @@ void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant 
     Color* const cells = state.workGrid.data();
     std::uint8_t* const marks = state.markGrid.data();
     const int centerY = state.centerY;
-    const auto pathIndexes = std::make_unique_for_overwrite<std::size_t[]>(count);
+    std::size_t* const pathIndexes = state.scratch.pathIndexes.reserve(count);
 
     // 1 to 3. Enumerate (rows ascending, within a row columns ascending),
     // shape, and gather from the grid as the earlier quadrants left it.
@@ -272,25 +267,35 @@ void ImageEngine::PaintCircle() {
     }
 
     // The grid column of each column offset a: round(shownCenterX + a).
-    std::vector<std::int32_t> columns(static_cast<std::size_t>(2 * radius - 1));
+    const auto offsetCount = static_cast<std::size_t>(2 * radius - 1);
+    std::int32_t* const columns = state_.scratch.paintColumns.reserve(offsetCount);
     for (int a = 1 - radius; a <= radius - 1; ++a) {
-        columns[static_cast<std::size_t>(a + radius - 1)] = roundToInt32(centerX + a);
+        columns[a + radius - 1] = roundToInt32(centerX + a);
     }
     // As for the squeeze: a disc reaching past the grid is not painted.
-    if (!insideGrid(columns.front()) || !insideGrid(columns.back()) ||
+    if (!insideGrid(columns[0]) || !insideGrid(columns[offsetCount - 1]) ||
         !insideGrid(centerY - (radius - 1)) || !insideGrid(centerY + (radius - 1))) {
         return;
     }
 
+    // Each quadrant's part of a row goes to the surface as one run, pixel a
+    // at shownCenterX + a: the surface rounds each position as it rounds a
+    // single pixel's.
+    Color* const run = state_.scratch.paintRow.reserve(offsetCount);
     for (const DiscQuadrant quadrant : {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT}) {
         for (int i = quadrant.firstDy(radius); i <= quadrant.lastDy(radius); ++i) {
             const int w = halfWidth(radius, i);
             const int row = centerY - i;
-            for (int a = quadrant.firstDx(w); a <= quadrant.lastDx(w); ++a) {
-                const Color color = grid.at(columns[static_cast<std::size_t>(a + radius - 1)], row);
-                surface_.writePixel(static_cast<float>(centerX + a), static_cast<float>(row),
-                                    color);
+            const int first = quadrant.firstDx(w);
+            const int count = quadrant.lastDx(w) - first + 1;
+            if (count <= 0) {
+                continue;
             }
+            const Color* const cells = &grid.at(0, row);
+            for (int n = 0; n < count; ++n) {
+                run[n] = cells[columns[first + n + radius - 1]];
+            }
+            surface_.writeRun(centerX, first, row, run, count);
         }
     }
 }

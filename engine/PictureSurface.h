@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorunda {
@@ -27,12 +28,22 @@ inline constexpr int blueOf(Color c) {
     return (c >> 16) & 0xFF;
 }
 
+// A block of whole pixels: columns x to x + width - 1 of rows y to
+// y + height - 1. It may reach outside the inner area, or lie wholly outside.
+struct PixelBlock {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
 // The drawing area of the picture box, as the engine and every handler see it.
 //
 // Coordinates are pixels of the inner area: x to the right, y downwards, (0, 0)
 // the top-left inner pixel. They arrive as single-precision reals; a fractional
-// coordinate addresses the pixel nearest to it (ties to even), the same rule for
-// reads and writes, so a color saved under a dot is written back to that pixel.
+// coordinate addresses the pixel nearest to it (ties to even), the same rule
+// for reads and writes, so a color saved under a dot is written back to that
+// pixel.
 //
 // Invariant: W() and H() are whole numbers of at most 300, since the grids hold
 // columns and rows 0 to 300 and every loop runs to W and H inclusive.
@@ -49,6 +60,25 @@ public:
 
     // Sets the pixel at (x, y); outside the inner area it has no effect.
     virtual void writePixel(float x, float y, Color color) = 0;
+
+    // Whole rows or blocks at once, for the operations that move the whole
+    // picture (capture, restore, the pans) or a whole disc (the painting of the
+    // squeezed circle). Pixel (block.x + i, block.y + j) is
+    // colors[j * stride + i]. The rules are those of single pixels: a pixel
+    // outside the inner area reads as NO_COLOR and takes no write.
+    //
+    // A surface that offers only single pixels inherits a plain version of
+    // each, made of readPixel and writePixel calls that visit the block column
+    // by column, each column from its top. A surface that moves blocks faster
+    // overrides all three and must give exactly the same result.
+    virtual void readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const;
+    virtual void writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride);
+
+    // Writes colors[0 .. count - 1] along row y, color i to the pixel that
+    // writePixel(float(originX + (firstOffset + i)), y) would set, in that
+    // order: a fractional originX is rounded pixel by pixel, as single writes
+    // round it, so two colors may land on one pixel (the later one stays).
+    virtual void writeRun(double originX, int firstOffset, int y, const Color* colors, int count);
 };
 
 } // namespace vorunda

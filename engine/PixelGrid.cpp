@@ -2,38 +2,38 @@
 
 #include "Rounding.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vorunda {
 
+namespace {
+
+// Columns 0 to W and rows 0 to H, both ends included, as far as the grid goes.
+PixelBlock wholeArea(const PictureSurface& surface) {
+    const auto cells = [](double extent) {
+        return std::clamp(roundToInt32(extent) + 1, 0, GRID_SIZE);
+    };
+    return {0, 0, cells(surface.W()), cells(surface.H())};
+}
+
+} // namespace
+
 void capture(const PictureSurface& surface, PixelGrid& grid) {
-    const int width = roundToInt32(surface.W());
-    const int height = roundToInt32(surface.H());
-    for (int x = 0; x <= width; ++x) {
-        for (int y = 0; y <= height; ++y) {
-            grid.at(x, y) = surface.readPixel(static_cast<float>(x), static_cast<float>(y));
-        }
-    }
+    surface.readBlock(wholeArea(surface), grid.data(), GRID_SIZE);
 }
 
 void capture(const PictureSurface& surface, PixelGrid& first, PixelGrid& second) {
-    const int width = roundToInt32(surface.W());
-    const int height = roundToInt32(surface.H());
-    for (int x = 0; x <= width; ++x) {
-        for (int y = 0; y <= height; ++y) {
-            const Color color = surface.readPixel(static_cast<float>(x), static_cast<float>(y));
-            first.at(x, y) = color;
-            second.at(x, y) = color;
-        }
+    const PixelBlock area = wholeArea(surface);
+    surface.readBlock(area, first.data(), GRID_SIZE);
+    for (int y = 0; y < area.height; ++y) {
+        std::memcpy(&second.at(0, y), &first.at(0, y),
+                    static_cast<std::size_t>(area.width) * sizeof(Color));
     }
 }
 
 void restore(const PixelGrid& grid, PictureSurface& surface) {
-    const int width = roundToInt32(surface.W());
-    const int height = roundToInt32(surface.H());
-    for (int x = 0; x <= width; ++x) {
-        for (int y = 0; y <= height; ++y) {
-            surface.writePixel(static_cast<float>(x), static_cast<float>(y), grid.at(x, y));
-        }
-    }
+    surface.writeBlock(wholeArea(surface), grid.data(), GRID_SIZE);
 }
 
 } // namespace vorunda

@@ -2,30 +2,27 @@
 
 #include "engine/Rounding.h"
 
-#include <cstddef>
-#include <vector>
+#include <array>
 
 namespace vorunda {
 
 namespace {
 
-// The saved rows or columns of one click: strip index k (which saved row or
-// column, 0 to 100) by position (the column x of a saved row, or the row y of
-// a saved column, 0 to 300). Only indices 0 to 30 are ever used.
-class StripBuffer {
-public:
-    static constexpr int STRIPS = 101;
-    static constexpr int POSITIONS = 301;
+// Positions along a row or column: 0 to 300, the largest extent plus the row
+// or column just outside it that every pass visits.
+constexpr int POSITIONS = 301;
+// Strip indices 0 to 30: the 30 saved rows or columns and the one beyond.
+// Index 30 receives NO_COLOR (PanDown, PanRight) or keeps its 0 (PanUp,
+// PanLeft); either way it only ever lands outside the area.
+constexpr int STRIPS = PAN_SHIFT + 1;
 
-    StripBuffer() : cells_(static_cast<std::size_t>(STRIPS) * POSITIONS, 0) {}
-
-    Color& at(int strip, int position) {
-        return cells_[static_cast<std::size_t>(strip) * POSITIONS +
-                      static_cast<std::size_t>(position)];
-    }
-
-private:
-    std::vector<Color> cells_;
+// What one click works with, zero-filled when the click begins.
+struct PanScratch {
+    // The saved rows (strip index by column, STRIPS rows of POSITIONS) or
+    // columns (row by strip index, POSITIONS rows of STRIPS).
+    std::array<Color, STRIPS * POSITIONS> strip{};
+    // One row on its way from its old place to its new one.
+    std::array<Color, POSITIONS> line{};
 };
 
 int widthOf(const PictureSurface& surface) {
@@ -37,133 +34,103 @@ int heightOf(const PictureSurface& surface) {
 
 // Whether a pan can run: along the shift the passes need at least PAN_SHIFT
 // rows or columns, and every position they visit (0 to the extent, both ends)
-// must fit the strip buffer.
+// must fit the buffers.
 bool canPan(int alongShift, int acrossShift) {
-    constexpr int LARGEST = StripBuffer::POSITIONS - 1;
+    constexpr int LARGEST = POSITIONS - 1;
     return alongShift >= PAN_SHIFT && alongShift <= LARGEST && acrossShift >= 0 &&
            acrossShift <= LARGEST;
 }
 
-float at(int coordinate) {
-    return static_cast<float>(coordinate);
+// Copies a piece of one row, `from`, to the row piece of the same width
+// starting at (toX, toY); every pixel is read before any is written.
+void moveRow(PictureSurface& surface, PixelBlock from, int toX, int toY, PanScratch& scratch) {
+    surface.readBlock(from, scratch.line.data(), POSITIONS);
+    surface.writeBlock({toX, toY, from.width, 1}, scratch.line.data(), POSITIONS);
 }
 
 } // namespace
 
 void PanUp(PictureSurface& surface) {
-    if (!canPan(heightOf(surface), widthOf(surface))) {
+    const int width = widthOf(surface);
+    const int height = heightOf(surface);
+    if (!canPan(height, width)) {
         return;
     }
-    StripBuffer strip;
-
+    PanScratch scratch;
     // Save rows 0 .. 29, which leave at the top.
-    for (int y = 0; y <= PAN_SHIFT - 1; ++y) {
-        for (int x = 0; x <= widthOf(surface); ++x) {
-            strip.at(y, x) = surface.readPixel(at(x), at(y));
-        }
-    }
+    surface.readBlock({0, 0, width + 1, PAN_SHIFT}, scratch.strip.data(), POSITIONS);
     // Shift upward, walking from row 0 so every source row is read before it
     // is overwritten. The last row visited, H - 30, reads row H (NO_COLOR);
     // the restore pass covers it.
-    for (int y = 0; y <= heightOf(surface) - PAN_SHIFT; ++y) {
-        for (int x = 0; x <= widthOf(surface); ++x) {
-            surface.writePixel(at(x), at(y), surface.readPixel(at(x), at(y + PAN_SHIFT)));
-        }
+    for (int y = 0; y <= height - PAN_SHIFT; ++y) {
+        moveRow(surface, {0, y + PAN_SHIFT, width + 1, 1}, 0, y, scratch);
     }
     // Restore the saved rows at the bottom, H - 30 .. H. Strip index 30 was
     // never filled; it lands on row H, outside the area, without effect.
-    for (int y = heightOf(surface) - PAN_SHIFT; y <= heightOf(surface); ++y) {
-        const int k = y - (heightOf(surface) - PAN_SHIFT);
-        for (int x = 0; x <= widthOf(surface); ++x) {
-            surface.writePixel(at(x), at(y), strip.at(k, x));
-        }
-    }
+    surface.writeBlock({0, height - PAN_SHIFT, width + 1, STRIPS}, scratch.strip.data(), POSITIONS);
 }
 
 void PanDown(PictureSurface& surface) {
-    if (!canPan(heightOf(surface), widthOf(surface))) {
+    const int width = widthOf(surface);
+    const int height = heightOf(surface);
+    if (!canPan(height, width)) {
         return;
     }
-    StripBuffer strip;
-
+    PanScratch scratch;
     // Save rows H - 30 .. H, which leave at the bottom (row H reads NO_COLOR
     // into strip index 30, which is never written back).
-    for (int y = heightOf(surface) - PAN_SHIFT; y <= heightOf(surface); ++y) {
-        const int k = y - (heightOf(surface) - PAN_SHIFT);
-        for (int x = 0; x <= widthOf(surface); ++x) {
-            strip.at(k, x) = surface.readPixel(at(x), at(y));
-        }
-    }
+    surface.readBlock({0, height - PAN_SHIFT, width + 1, STRIPS}, scratch.strip.data(), POSITIONS);
     // Shift downward, walking from the bottom back to row 0 so every source
     // row is read before it is overwritten. The first write goes to row H,
     // outside the area, without effect.
-    for (int y = heightOf(surface) - PAN_SHIFT; y >= 0; --y) {
-        for (int x = 0; x <= widthOf(surface); ++x) {
-            surface.writePixel(at(x), at(y + PAN_SHIFT), surface.readPixel(at(x), at(y)));
-        }
+    for (int y = height - PAN_SHIFT; y >= 0; --y) {
+        moveRow(surface, {0, y, width + 1, 1}, 0, y + PAN_SHIFT, scratch);
     }
     // Restore the saved rows at the top, 0 .. 29.
-    for (int y = 0; y <= PAN_SHIFT - 1; ++y) {
-        for (int x = 0; x <= widthOf(surface); ++x) {
-            surface.writePixel(at(x), at(y), strip.at(y, x));
-        }
-    }
+    surface.writeBlock({0, 0, width + 1, PAN_SHIFT}, scratch.strip.data(), POSITIONS);
 }
 
+// The horizontal pans shift row by row: each row's columns move as a whole.
+// A column is read before the column shift would overwrite it (its source
+// lies 30 columns ahead in the walking direction), so every pixel ends with
+// the color the column-by-column walk gives it, the NO_COLOR of column W
+// included, which the restore pass then covers.
+
 void PanLeft(PictureSurface& surface) {
-    if (!canPan(widthOf(surface), heightOf(surface))) {
+    const int width = widthOf(surface);
+    const int height = heightOf(surface);
+    if (!canPan(width, height)) {
         return;
     }
-    StripBuffer strip;
-
+    PanScratch scratch;
     // Save columns 0 .. 29, which leave at the left.
-    for (int x = 0; x <= PAN_SHIFT - 1; ++x) {
-        for (int y = 0; y <= heightOf(surface); ++y) {
-            strip.at(x, y) = surface.readPixel(at(x), at(y));
-        }
-    }
-    // Shift leftward, walking from column 0; column W - 30 reads column W
-    // (NO_COLOR) and is covered by the restore pass.
-    for (int x = 0; x <= widthOf(surface) - PAN_SHIFT; ++x) {
-        for (int y = 0; y <= heightOf(surface); ++y) {
-            surface.writePixel(at(x), at(y), surface.readPixel(at(x + PAN_SHIFT), at(y)));
-        }
+    surface.readBlock({0, 0, PAN_SHIFT, height + 1}, scratch.strip.data(), STRIPS);
+    // Shift leftward: columns 0 .. W - 30 take columns 30 .. W; column W - 30
+    // reads column W (NO_COLOR) and is covered by the restore pass.
+    for (int y = 0; y <= height; ++y) {
+        moveRow(surface, {PAN_SHIFT, y, width - PAN_SHIFT + 1, 1}, 0, y, scratch);
     }
     // Restore the saved columns at the right, W - 30 .. W; strip index 30
     // lands on column W without effect.
-    for (int x = widthOf(surface) - PAN_SHIFT; x <= widthOf(surface); ++x) {
-        const int k = x - (widthOf(surface) - PAN_SHIFT);
-        for (int y = 0; y <= heightOf(surface); ++y) {
-            surface.writePixel(at(x), at(y), strip.at(k, y));
-        }
-    }
+    surface.writeBlock({width - PAN_SHIFT, 0, STRIPS, height + 1}, scratch.strip.data(), STRIPS);
 }
 
 void PanRight(PictureSurface& surface) {
-    if (!canPan(widthOf(surface), heightOf(surface))) {
+    const int width = widthOf(surface);
+    const int height = heightOf(surface);
+    if (!canPan(width, height)) {
         return;
     }
-    StripBuffer strip;
-
+    PanScratch scratch;
     // Save columns W - 30 .. W, which leave at the right.
-    for (int x = widthOf(surface) - PAN_SHIFT; x <= widthOf(surface); ++x) {
-        const int k = x - (widthOf(surface) - PAN_SHIFT);
-        for (int y = 0; y <= heightOf(surface); ++y) {
-            strip.at(k, y) = surface.readPixel(at(x), at(y));
-        }
-    }
-    // Shift rightward, walking from the right edge back to column 0.
-    for (int x = widthOf(surface) - PAN_SHIFT; x >= 0; --x) {
-        for (int y = 0; y <= heightOf(surface); ++y) {
-            surface.writePixel(at(x + PAN_SHIFT), at(y), surface.readPixel(at(x), at(y)));
-        }
+    surface.readBlock({width - PAN_SHIFT, 0, STRIPS, height + 1}, scratch.strip.data(), STRIPS);
+    // Shift rightward: columns 30 .. W take columns 0 .. W - 30; the write to
+    // column W has no effect.
+    for (int y = 0; y <= height; ++y) {
+        moveRow(surface, {0, y, width - PAN_SHIFT + 1, 1}, PAN_SHIFT, y, scratch);
     }
     // Restore the saved columns at the left, 0 .. 29.
-    for (int x = 0; x <= PAN_SHIFT - 1; ++x) {
-        for (int y = 0; y <= heightOf(surface); ++y) {
-            surface.writePixel(at(x), at(y), strip.at(x, y));
-        }
-    }
+    surface.writeBlock({0, 0, PAN_SHIFT, height + 1}, scratch.strip.data(), STRIPS);
 }
 
 } // namespace vorunda

@@ -8,7 +8,7 @@ namespace vorunda {
 inline constexpr int PAN_SHIFT = 30;
 
 // The four arrow buttons: each shifts the whole picture by PAN_SHIFT pixels
-// with wrap-around, through readPixel and writePixel only; the grids are
+// with wrap-around, through the picture surface alone; the grids are
 // untouched. After a click, with 0 <= x < W and 0 <= y < H and "mod" taken
 // from 0 upward, the colour at (x, y) is the old colour at
 //   PanUp:    (x, (y + 30) mod H)      PanDown:  (x, (y - 30) mod H)
@@ -18,8 +18,8 @@ inline constexpr int PAN_SHIFT = 30;
 // Each pan runs three passes, save, shift and restore, over rows or columns
 // 0 to W or H with both ends included; the extra row or column lies outside
 // the area, where a read gives NO_COLOR and a write has no effect. The save
-// pass keeps the 30 rows or columns that wrap around in a strip buffer of
-// 101 x 301 colours, zero-filled afresh for each click.
+// pass keeps the 30 rows or columns that wrap around in a strip buffer,
+// zero-filled afresh for each click. The passes move whole rows at a time.
 //
 // The passes need 30 <= extent <= 300 along the shift and at most 300 across
 // it. A surface outside those limits is left unchanged: with fewer than 30

@@ -4,17 +4,33 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace vorunda {
 
 namespace {
 
+// Color keeps red in the low byte and QRgb blue: the two swap red and blue.
 QRgb toRgb(Color color) {
-    return qRgb(redOf(color), greenOf(color), blueOf(color));
+    const auto c = static_cast<std::uint32_t>(color);
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
 Color fromRgb(QRgb rgb) {
-    return makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return static_cast<Color>(((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu));
+}
+
+// Of the indices 0 .. count - 1 of a run starting at `start`, those whose
+// position start + i lies in 0 .. extent - 1: [first, last).
+struct Clipped {
+    int first;
+    int last;
+};
+Clipped clip(int start, int count, int extent) {
+    const int first = std::clamp(-start, 0, std::max(count, 0));
+    const int last = std::clamp(extent - start, first, std::max(count, 0));
+    return {first, last};
 }
 
 QImage blankImage(QSize size) {
@@ -27,7 +43,7 @@ QImage blankImage(QSize size) {
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setLineWidth(BORDER);
     // The readouts follow the pointer with no button held.
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -35,16 +51,21 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 }
 
 double PictureBox::W() const {
-    return contentsRect().width();
+    return innerSize().width();
 }
 double PictureBox::H() const {
-    return contentsRect().height();
+    return innerSize().height();
+}
+
+bool PictureBox::inside(int column, int row) const {
+    const QSize inner = innerSize();
+    return column >= 0 && row >= 0 && column < inner.width() && row < inner.height();
 }
 
 Color PictureBox::readPixel(float x, float y) const {
     const std::int32_t column = roundToInt32(x);
     const std::int32_t row = roundToInt32(y);
-    if (column < 0 || row < 0 || column >= W() || row >= H()) {
+    if (!inside(column, row)) {
         return NO_COLOR;
     }
     if (column >= image_.width() || row >= image_.height()) {
@@ -56,41 +77,116 @@ Color PictureBox::readPixel(float x, float y) const {
 void PictureBox::writePixel(float x, float y, Color color) {
     const std::int32_t column = roundToInt32(x);
     const std::int32_t row = roundToInt32(y);
-    if (column < 0 || row < 0 || column >= W() || row >= H()) {
+    if (!inside(column, row)) {
         return;
     }
     fitImageToInnerArea();
     image_.setPixel(column, row, toRgb(color));
-    update();
+    changed();
+}
+
+void PictureBox::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
+    const QSize inner = innerSize();
+    if (image_.size() != inner) {
+        PictureSurface::readBlock(block, colors, stride); // not yet fitted
+        return;
+    }
+    const Clipped columns = clip(block.x, block.width, inner.width());
+    for (int j = 0; j < block.height; ++j) {
+        Color* out = colors + j * stride;
+        const int row = block.y + j;
+        if (row < 0 || row >= inner.height()) {
+            std::fill_n(out, std::max(block.width, 0), NO_COLOR);
+            continue;
+        }
+        const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(row));
+        std::fill(out, out + columns.first, NO_COLOR);
+        for (int i = columns.first; i < columns.last; ++i) {
+            out[i] = fromRgb(line[block.x + i]);
+        }
+        std::fill(out + columns.last, out + std::max(block.width, 0), NO_COLOR);
+    }
+}
+
+void PictureBox::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) {
+    const QSize inner = innerSize();
+    const Clipped columns = clip(block.x, block.width, inner.width());
+    const Clipped rows = clip(block.y, block.height, inner.height());
+    if (columns.first == columns.last || rows.first == rows.last) {
+        return;
+    }
+    fitImageToInnerArea();
+    for (int j = rows.first; j < rows.last; ++j) {
+        const Color* in = colors + j * stride;
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(block.y + j));
+        for (int i = columns.first; i < columns.last; ++i) {
+            line[block.x + i] = toRgb(in[i]);
+        }
+    }
+    changed();
+}
+
+void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* colors, int count) {
+    const QSize inner = innerSize();
+    if (y < 0 || y >= inner.height() || count <= 0) {
+        return;
+    }
+    fitImageToInnerArea();
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    // A whole origin well inside the range of int: every position is whole.
+    if (originX == std::floor(originX) && std::abs(originX) < 1.0e6) {
+        const int start = static_cast<int>(originX) + firstOffset;
+        const Clipped columns = clip(start, count, inner.width());
+        for (int i = columns.first; i < columns.last; ++i) {
+            line[start + i] = toRgb(colors[i]);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t column =
+                roundToInt32(static_cast<float>(originX + (firstOffset + i)));
+            if (column >= 0 && column < inner.width()) {
+                line[column] = toRgb(colors[i]);
+            }
+        }
+    }
+    changed();
+}
+
+void PictureBox::changed() {
+    if (!repaintAsked_) {
+        repaintAsked_ = true;
+        update();
+    }
 }
 
 void PictureBox::showPicture(const QImage& picture) {
-    image_ = blankImage(contentsRect().size());
+    image_ = blankImage(innerSize());
     QImage atOwnSize = picture;
     atOwnSize.setDevicePixelRatio(1.0);
     QPainter painter(&image_);
     painter.drawImage(QPoint(0, 0), atOwnSize);
     painter.end();
-    update();
+    changed();
 }
 
 QImage PictureBox::image() const {
-    if (image_.size() == contentsRect().size()) {
+    if (image_.size() == innerSize()) {
         return image_;
     }
-    QImage fitted = blankImage(contentsRect().size());
+    QImage fitted = blankImage(innerSize());
     QPainter painter(&fitted);
     painter.drawImage(QPoint(0, 0), image_);
     return fitted;
 }
 
 void PictureBox::fitImageToInnerArea() {
-    if (image_.size() != contentsRect().size()) {
+    if (image_.size() != innerSize()) {
         image_ = image();
     }
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
+    repaintAsked_ = false;
     QFrame::paintEvent(event);
     QPainter painter(this);
     // Pixels stay sharp squares on a high-density screen.

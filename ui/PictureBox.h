@@ -13,9 +13,11 @@ namespace vorunda {
 // The kept image always has the size of the inner area (inside the 2-pixel
 // sunken border), so W x H is the outer size less the border: 213 x 221 for
 // the 217 x 225 box of the main window. Every write persists and is shown; a
-// read returns the color shown. A fractional coordinate addresses the nearest
-// pixel, an exact half going to the even neighbour, for reads and writes alike,
-// so a color saved under a dot goes back to the very pixel the dot covered.
+// read returns the color shown. The writes of one handler reach the screen
+// together, in one repaint once the handler returns to the event loop. A
+// fractional coordinate addresses the nearest pixel, an exact half going to the
+// even neighbour, for reads and writes alike, so a color saved under a dot goes
+// back to the very pixel the dot covered.
 //
 // Invariant: the inner area is at most 300 x 300 pixels.
 class PictureBox : public QFrame, public PictureSurface {
@@ -32,6 +34,9 @@ public:
     double H() const override;
     Color readPixel(float x, float y) const override;
     void writePixel(float x, float y, Color color) override;
+    void readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const override;
+    void writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) override;
+    void writeRun(double originX, int firstOffset, int y, const Color* colors, int count) override;
 
     // Makes `picture` the box's picture: drawn from the top-left corner at its
     // own size in pixels, cut off at the box's edges, the uncovered pixels in
@@ -56,6 +61,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The width of the sunken border on every side.
+    static constexpr int BORDER = 2;
+
+    // The inner area's size, from the box's own geometry: current even for a
+    // hidden box, whose resize event comes only when it is shown.
+    QSize innerSize() const { return size().shrunkBy(QMargins(BORDER, BORDER, BORDER, BORDER)); }
+    bool inside(int column, int row) const;
+    // A write changed the kept image: one repaint is asked for, however many
+    // writes follow before it is done, and the picture is painted whole.
+    void changed();
+
     // Brings the kept image to the size of the inner area, keeping what is
     // drawn and filling new pixels with the background. A hidden widget gets
     // its resize event only when shown, so every write checks this first.
@@ -64,6 +80,8 @@ private:
     bool isOnPicture(const QPointF& innerPosition) const;
 
     QImage image_;
+    // A repaint has been asked for and not yet done.
+    bool repaintAsked_ = false;
 };
 
 } // namespace vorunda

@@ -1,0 +1,36 @@
+#include "PictureSurface.h"
+
+namespace vorunda {
+
+namespace {
+
+float at(int coordinate) {
+    return static_cast<float>(coordinate);
+}
+
+} // namespace
+
+void PictureSurface::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
+    for (int i = 0; i < block.width; ++i) {
+        for (int j = 0; j < block.height; ++j) {
+            colors[j * stride + i] = readPixel(at(block.x + i), at(block.y + j));
+        }
+    }
+}
+
+void PictureSurface::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) {
+    for (int i = 0; i < block.width; ++i) {
+        for (int j = 0; j < block.height; ++j) {
+            writePixel(at(block.x + i), at(block.y + j), colors[j * stride + i]);
+        }
+    }
+}
+
+void PictureSurface::writeRun(double originX, int firstOffset, int y, const Color* colors,
+                              int count) {
+    for (int i = 0; i < count; ++i) {
+        writePixel(static_cast<float>(originX + (firstOffset + i)), at(y), colors[i]);
+    }
+}
+
+} // namespace vorunda

@@ -1,0 +1,134 @@
+// The picture box moves whole rows and blocks by its own fast paths; each must
+// give exactly what the plain single-pixel versions give, at the edges and
+// outside the area too.
+
+#include "UiTestSupport.h"
+
+#include <QTest>
+#include <vector>
+
+namespace vorunda::test {
+namespace {
+
+// Marks buffer cells that a read must leave alone (the gaps between rows).
+constexpr Color UNTOUCHED = 0x00ABCDEF;
+
+// A hidden box of the main window's size showing the distinct picture.
+std::unique_ptr<PictureBox> boxWithPicture() {
+    auto box = std::make_unique<PictureBox>();
+    box->resize(BOX_W + 4, BOX_H + 4);
+    box->showPicture(distinctPicture());
+    return box;
+}
+
+} // namespace
+
+class PictureBlockTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void addBlocks() {
+        QTest::addColumn<QRect>("block");
+        QTest::newRow("area with column W and row H") << QRect(0, 0, BOX_W + 1, BOX_H + 1);
+        QTest::newRow("inside") << QRect(10, 20, 30, 5);
+        QTest::newRow("over the top-left corner") << QRect(-5, -3, 12, 9);
+        QTest::newRow("over the bottom-right corner") << QRect(200, 210, 20, 20);
+        QTest::newRow("wider than the area") << QRect(-10, 100, BOX_W + 20, 2);
+        QTest::newRow("wholly left") << QRect(-40, 10, 30, 5);
+        QTest::newRow("row H alone") << QRect(0, BOX_H, BOX_W + 1, 1);
+        QTest::newRow("column W alone") << QRect(BOX_W, 0, 1, BOX_H + 1);
+        QTest::newRow("wholly below") << QRect(3, 400, 7, 2);
+        QTest::newRow("empty") << QRect(5, 5, 0, 3);
+    }
+
+private slots:
+    // Read into rows set apart by more than the block's width: the cells in
+    // between stay as they were.
+    void readBlockEqualsSingleReads_data() { addBlocks(); }
+    void readBlockEqualsSingleReads() {
+        QFETCH(QRect, block);
+        const auto box = boxWithPicture();
+        const std::ptrdiff_t stride = block.width() + 3;
+        const auto cells = static_cast<std::size_t>(stride * std::max(block.height(), 1));
+        std::vector<Color> fast(cells, UNTOUCHED);
+        std::vector<Color> plain(cells, UNTOUCHED);
+        const PixelBlock pixels{block.x(), block.y(), block.width(), block.height()};
+        box->readBlock(pixels, fast.data(), stride);
+        box->PictureSurface::readBlock(pixels, plain.data(), stride);
+        QVERIFY(fast == plain);
+    }
+
+    void writeBlockEqualsSingleWrites_data() { addBlocks(); }
+    void writeBlockEqualsSingleWrites() {
+        QFETCH(QRect, block);
+        const auto fastBox = boxWithPicture();
+        const auto plainBox = boxWithPicture();
+        const std::ptrdiff_t stride = block.width() + 3;
+        std::vector<Color> colors(static_cast<std::size_t>(stride * std::max(block.height(), 1)));
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            colors[i] = makeColor(int(i % 251), int(i % 241), 7);
+        }
+        const PixelBlock pixels{block.x(), block.y(), block.width(), block.height()};
+        fastBox->writeBlock(pixels, colors.data(), stride);
+        plainBox->PictureSurface::writeBlock(pixels, colors.data(), stride);
+        QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
+        QCOMPARE(fastBox->image().size(), QSize(BOX_W, BOX_H));
+    }
+
+    // A run along a row at real positions: whole origins are copied, others
+    // rounded pixel by pixel, where an exact half goes to the even neighbour
+    // and two colors can land on one pixel.
+    void writeRunEqualsSingleWrites_data() {
+        QTest::addColumn<double>("originX");
+        QTest::addColumn<int>("firstOffset");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("count");
+        QTest::newRow("whole, inside") << 100.0 << -20 << 50 << 41;
+        QTest::newRow("whole, over the left edge") << 5.0 << -10 << 0 << 30;
+        QTest::newRow("whole, over the right edge") << 200.0 << 0 << 220 << 20;
+        QTest::newRow("halves, pairs on even pixels") << 100.5 << -6 << 60 << 13;
+        QTest::newRow("quarter") << 100.25 << -6 << 61 << 13;
+        QTest::newRow("halves over both edges") << 106.5 << -110 << 3 << 221;
+        QTest::newRow("row H") << 100.0 << 0 << BOX_H << 10;
+        QTest::newRow("row above") << 100.0 << 0 << -1 << 10;
+    }
+
+    void writeRunEqualsSingleWrites() {
+        QFETCH(double, originX);
+        QFETCH(int, firstOffset);
+        QFETCH(int, y);
+        QFETCH(int, count);
+        const auto fastBox = boxWithPicture();
+        const auto plainBox = boxWithPicture();
+        std::vector<Color> colors(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            colors[static_cast<std::size_t>(i)] = makeColor(i, 255 - i, 3);
+        }
+        fastBox->writeRun(originX, firstOffset, y, colors.data(), count);
+        plainBox->PictureSurface::writeRun(originX, firstOffset, y, colors.data(), count);
+        QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
+    }
+
+    // A box resized while hidden has not fitted its image yet; its blocks read
+    // as the background inside and NO_COLOR outside, as single reads do.
+    void blocksOfABoxNotYetFitted() {
+        PictureBox box;
+        box.resize(BOX_W + 4, BOX_H + 4);
+        std::vector<Color> row(BOX_W + 1, UNTOUCHED);
+        box.readBlock({0, BOX_H - 1, BOX_W + 1, 1}, row.data(), BOX_W + 1);
+        QCOMPARE(row.front(), PictureBox::BACKGROUND);
+        QCOMPARE(row[BOX_W - 1], PictureBox::BACKGROUND);
+        QCOMPARE(row.back(), NO_COLOR);
+
+        std::vector<Color> blue(BOX_W, MARKER_BLUE);
+        box.writeBlock({0, BOX_H - 1, BOX_W, 1}, blue.data(), BOX_W);
+        QCOMPARE(box.image().size(), QSize(BOX_W, BOX_H));
+        QCOMPARE(box.readPixel(BOX_W - 1, BOX_H - 1), MARKER_BLUE);
+        QCOMPARE(box.readPixel(0, BOX_H - 2), PictureBox::BACKGROUND);
+    }
+};
+
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::PictureBlockTest)
+#include "PictureBlockTest.moc"
