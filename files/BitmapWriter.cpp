@@ -1,6 +1,8 @@
 #include "files/BitmapWriter.h"
 
 #include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
 
 namespace vorunda {
 
@@ -12,15 +14,15 @@ constexpr int BITS_PER_PIXEL = 24;
 // 96 dots per inch, the screen resolution at which a pixel is 15 twips.
 constexpr int PIXELS_PER_METRE = 3780;
 
-void putUint16(QByteArray& bytes, quint16 value) {
-    bytes.append(char(value & 0xFF));
-    bytes.append(char((value >> 8) & 0xFF));
+// Little-endian fields written into the bytes at `out`, which advances.
+void putUint16(char*& out, quint16 value) {
+    qToLittleEndian(value, out);
+    out += sizeof value;
 }
 
-void putUint32(QByteArray& bytes, quint32 value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.append(char((value >> shift) & 0xFF));
-    }
+void putUint32(char*& out, quint32 value) {
+    qToLittleEndian(value, out);
+    out += sizeof value;
 }
 
 qsizetype paddedRowSize(int width) {
@@ -57,37 +59,42 @@ QByteArray encodeBitmap24(const QImage& image) {
     const qsizetype dataSize = rowSize * height;
     const qsizetype dataOffset = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
 
-    QByteArray bytes;
-    bytes.reserve(dataOffset + dataSize);
+    // Every byte is written below, the row padding included.
+    QByteArray bytes(dataOffset + dataSize, Qt::Uninitialized);
+    char* out = bytes.data();
 
     // BITMAPFILEHEADER
-    bytes.append("BM", 2);
-    putUint32(bytes, quint32(dataOffset + dataSize));
-    putUint16(bytes, 0);
-    putUint16(bytes, 0);
-    putUint32(bytes, quint32(dataOffset));
+    *out++ = 'B';
+    *out++ = 'M';
+    putUint32(out, quint32(dataOffset + dataSize));
+    putUint16(out, 0);
+    putUint16(out, 0);
+    putUint32(out, quint32(dataOffset));
 
     // BITMAPINFOHEADER; a positive height means the rows run bottom-up.
-    putUint32(bytes, INFO_HEADER_SIZE);
-    putUint32(bytes, quint32(width));
-    putUint32(bytes, quint32(height));
-    putUint16(bytes, 1); // planes
-    putUint16(bytes, BITS_PER_PIXEL);
-    putUint32(bytes, 0); // no compression
-    putUint32(bytes, quint32(dataSize));
-    putUint32(bytes, PIXELS_PER_METRE);
-    putUint32(bytes, PIXELS_PER_METRE);
-    putUint32(bytes, 0); // no palette
-    putUint32(bytes, 0); // every color important
+    putUint32(out, INFO_HEADER_SIZE);
+    putUint32(out, quint32(width));
+    putUint32(out, quint32(height));
+    putUint16(out, 1); // planes
+    putUint16(out, BITS_PER_PIXEL);
+    putUint32(out, 0); // no compression
+    putUint32(out, quint32(dataSize));
+    putUint32(out, PIXELS_PER_METRE);
+    putUint32(out, PIXELS_PER_METRE);
+    putUint32(out, 0); // no palette
+    putUint32(out, 0); // every color important
 
     for (int y = height - 1; y >= 0; --y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        char* row = out;
         for (int x = 0; x < width; ++x) {
-            bytes.append(char(qBlue(line[x])));
-            bytes.append(char(qGreen(line[x])));
-            bytes.append(char(qRed(line[x])));
+            row[0] = char(qBlue(line[x]));
+            row[1] = char(qGreen(line[x]));
+            row[2] = char(qRed(line[x]));
+            row += 3;
         }
-        bytes.append(rowSize - qsizetype(width) * 3, '\0');
+        std::fill(row, out + rowSize, '\0');
+        out += rowSize;
     }
     return bytes;
 }
