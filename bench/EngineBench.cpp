@@ -1,9 +1,11 @@
 #include "engine/EngineState.h"
 #include "engine/ImageEngine.h"
-#include "engine/MemorySurface.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "ui/PictureBox.h"
 
+#include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -14,20 +16,20 @@ constexpr int PICTURE_WIDTH = 213;
 constexpr int PICTURE_HEIGHT = 221;
 
 // A picture in which every pixel has a color of its own.
-std::unique_ptr<MemorySurface> distinctPicture() {
-    auto picture = std::make_unique<MemorySurface>(PICTURE_WIDTH, PICTURE_HEIGHT);
-    for (int x = 0; x < PICTURE_WIDTH; ++x) {
-        for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-            picture->at(x, y) = makeColor(x, y, (x * 7 + y * 13) & 0xFF);
+QImage distinctPicture() {
+    QImage picture(PICTURE_WIDTH, PICTURE_HEIGHT, QImage::Format_RGB32);
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            picture.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) & 0xFF));
         }
     }
     return picture;
 }
 
-// The state after Start and an accepted second click: the largest guide circle
-// of the picture (R = 106) and a circle of radius 100 a few pixels off its
-// centre, still inside the guide disc.
-std::unique_ptr<EngineState> selectedCircle(const MemorySurface& picture) {
+// The state after Start and an accepted second click on the picture the box
+// shows: the largest guide circle of the picture (R = 106) and a circle of
+// radius 100 a few pixels off its centre, still inside the guide disc.
+std::unique_ptr<EngineState> selectedCircle(const PictureSurface& picture) {
     auto state = std::make_unique<EngineState>();
     capture(picture, state->origGrid, state->workGrid);
     state->guideRadius = roundToInt16(PICTURE_WIDTH / 2.0);
@@ -40,19 +42,25 @@ std::unique_ptr<EngineState> selectedCircle(const MemorySurface& picture) {
     return state;
 }
 
-// The engine's whole share of an accepted third click. Every iteration starts
-// from the captured picture: the copy of workGrid and markGrid back to it is
-// part of the timed work (BM_GridCopy shows what one grid copy costs).
+// The engine's whole share of an accepted third click, painted onto a shown
+// picture box of the main window's size and repainted: what a user waits for
+// once the click has been delivered. Every iteration starts from the captured
+// picture: the copy of workGrid and markGrid back to it is part of the timed
+// work (BM_GridCopy shows what one grid copy costs).
 void BM_ThirdClick(benchmark::State& run) {
-    const auto picture = distinctPicture();
-    const auto start = selectedCircle(*picture);
+    PictureBox surface;
+    surface.resize(PICTURE_WIDTH + 4, PICTURE_HEIGHT + 4);
+    surface.show();
+    surface.showPicture(distinctPicture());
+    QApplication::processEvents();
+
+    const auto start = selectedCircle(surface);
     auto state = std::make_unique<EngineState>(*start);
     state->turnAngle = 37.0;
     TurnCentre(*state);
     const double turnedCenterX = state->centerX;
     const std::int16_t turnedCenterY = state->centerY;
 
-    MemorySurface surface = *picture;
     ImageEngine engine(*state, surface);
     for (auto _ : run) {
         state->workGrid = start->workGrid;
@@ -65,7 +73,7 @@ void BM_ThirdClick(benchmark::State& run) {
         state->turnAngle = -37.0;
         engine.RotateDisc();
         engine.PaintCircle();
-        benchmark::DoNotOptimize(surface.at(103, 108));
+        surface.repaint();
         benchmark::ClobberMemory();
     }
 }
@@ -85,3 +93,14 @@ BENCHMARK(BM_GridCopy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vorunda
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
