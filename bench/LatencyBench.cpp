@@ -23,9 +23,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace vorunda {
@@ -114,6 +112,23 @@ Color toColor(QRgb rgb) {
     return makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
+// Plain memory for the third click's floor: a run is copied whole, with
+// nothing behind it to tell.
+class PlainMemory : public MemorySurface {
+public:
+    using MemorySurface::MemorySurface;
+
+    // The bench's circle has a whole centre, so every run starts on a pixel.
+    void writeRun(double originX, int firstOffset, int y, const Color* colors, int count) override {
+        const int start = static_cast<int>(originX) + firstOffset;
+        const int first = std::clamp(-start, 0, count);
+        const int last = std::clamp(BOX_W - start, first, count);
+        if (y >= 0 && y < BOX_H) {
+            std::copy(colors + first, colors + last, &at(start + first, y));
+        }
+    }
+};
+
 // The floors: the least work of each operation on plain memory.
 class Floors {
 public:
@@ -162,10 +177,23 @@ public:
         box_.repaint();
     }
 
-    // The engine's share of the third click, painting onto plain memory.
-    void thirdClick(const EngineState& selected, double angle) {
+    // The state an accepted second click left, taken over untimed.
+    void selectCircle(const EngineState& selected) {
         EngineState& state = *grids_;
-        state = selected;
+        state.workGrid = selected.workGrid;
+        state.markGrid = selected.markGrid;
+        state.guideRadius = selected.guideRadius;
+        state.circleRadius = selected.circleRadius;
+        state.centerX = selected.centerX;
+        state.centerY = selected.centerY;
+        state.shownCenterX = selected.shownCenterX;
+        state.shownCenterY = selected.shownCenterY;
+        state.stretchAmount = selected.stretchAmount;
+    }
+
+    // The engine's share of the third click, painting onto plain memory.
+    void thirdClick(double angle) {
+        EngineState& state = *grids_;
         ImageEngine engine(state, memory_);
         state.turnAngle = angle;
         engine.RotateDisc();
@@ -233,23 +261,31 @@ private:
     QString savePath_;
     QImage image_;
     std::unique_ptr<EngineState> grids_;
-    MemorySurface memory_{BOX_W, BOX_H};
+    PlainMemory memory_{BOX_W, BOX_H};
 };
 
 class Session {
 public:
     Session(Form1& form, BenchPrompts& prompts) : form_(form), prompts_(prompts) {}
 
-    // From the input until picOne is painted; what the input left queued runs
-    // afterwards, untimed.
-    template <typename Input> double operation(Input input) {
-        const double ms = timed([&] {
-            input();
-            form_.picOne()->repaint();
-        });
+    // From the input until picOne is painted, and the part of it until the
+    // input's handlers returned; what the input left queued runs afterwards,
+    // untimed. The repaint also paints every other widget the handlers
+    // changed (captions, buttons, the menu bar), as the screen would.
+    template <typename Input> void operation(const std::string& name, Input input) {
+        const auto start = Clock::now();
+        input();
+        const auto handled = Clock::now();
+        form_.picOne()->repaint();
+        const auto painted = Clock::now();
+        took[name].push_back(std::chrono::duration<double, std::milli>(painted - start).count());
+        handlers[name].push_back(
+            std::chrono::duration<double, std::milli>(handled - start).count());
         QApplication::processEvents();
-        return ms;
     }
+
+    Samples took;
+    Samples handlers;
 
     void click(QPoint at) {
         QTest::mouseClick(form_.picOne(), Qt::LeftButton, {},
@@ -286,7 +322,6 @@ int run(int repetitions) {
     Session session(form, prompts);
     Floors floors(*form.picOne(), smallPath, largePath, savePath);
 
-    Samples took;
     Samples floor;
     std::vector<long> clickFaults;
     const std::pair<const char*, QPushButton*> pans[] = {{"pan up", form.cmdUe()},
@@ -295,9 +330,8 @@ int run(int repetitions) {
                                                          {"pan right", form.cmdMigi()}};
 
     for (int i = 0; i < repetitions; ++i) {
-        took["Open 213 x 221"].push_back(
-            session.operation([&] { session.command(form.mnuLoad(), smallPath); }));
-        took["Start"].push_back(session.operation([&] { session.command(form.mnuStart()); }));
+        session.operation("Open 213 x 221", [&] { session.command(form.mnuLoad(), smallPath); });
+        session.operation("Start", [&] { session.command(form.mnuStart()); });
         session.click(FIRST_END);
         session.click(SECOND_END);
         QApplication::processEvents();
@@ -307,16 +341,14 @@ int run(int repetitions) {
         }
         const auto selected = std::make_unique<EngineState>(form.state().engine);
         const long faultsBefore = minorFaults();
-        took["third click"].push_back(session.operation([&] { session.click(HALF); }));
+        session.operation("third click", [&] { session.click(HALF); });
         clickFaults.push_back(minorFaults() - faultsBefore);
-        took["Redo"].push_back(session.operation([&] { session.command(form.mnuYarinaosi()); }));
+        session.operation("Redo", [&] { session.command(form.mnuYarinaosi()); });
         for (const auto& [name, button] : pans) {
-            took[name].push_back(session.operation([&] { session.press(button); }));
+            session.operation(name, [&] { session.press(button); });
         }
-        took["Save As"].push_back(
-            session.operation([&] { session.command(form.mnuSaven(), savePath); }));
-        took["Open 3000 x 3000"].push_back(
-            session.operation([&] { session.command(form.mnuLoad(), largePath); }));
+        session.operation("Save As", [&] { session.command(form.mnuSaven(), savePath); });
+        session.operation("Open 3000 x 3000", [&] { session.command(form.mnuLoad(), largePath); });
 
         floor["Open 213 x 221"].push_back(timed([&] { floors.open(false); }));
         floor["Start"].push_back(timed([&] { floors.start(); }));
@@ -324,7 +356,8 @@ int run(int repetitions) {
         const double angle =
             std::atan((s.rightY - s.leftY) / std::max(0.01, double{s.rightX} - s.leftX)) *
             DEG_PER_RAD;
-        floor["third click"].push_back(timed([&] { floors.thirdClick(*selected, angle); }));
+        floors.selectCircle(*selected);
+        floor["third click"].push_back(timed([&] { floors.thirdClick(angle); }));
         floor["Redo"].push_back(timed([&] { floors.redo(); }));
         for (const auto& [name, button] : pans) {
             const bool rows = button == form.cmdUe() || button == form.cmdSita();
@@ -335,17 +368,22 @@ int run(int repetitions) {
         QApplication::processEvents();
     }
 
-    std::printf("%d repetitions, milliseconds from input until picOne is painted\n\n",
+    std::printf("%d repetitions, milliseconds from input until picOne is painted (handler: until\n"
+                "the input's handlers returned, before any painting)\n\n",
                 repetitions);
-    std::printf("%-18s %9s %9s %9s %7s\n", "operation", "median", "p90", "floor", "ratio");
+    const Samples& took = session.took;
+    std::printf("%-18s %9s %9s %9s %7s %9s\n", "operation", "median", "p90", "floor", "ratio",
+                "handler");
     for (const char* name : {"Start", "third click", "pan up", "pan down", "pan left", "pan right",
                              "Redo", "Open 213 x 221", "Open 3000 x 3000", "Save As"}) {
-        const double median = percentile(took[name], 0.5);
+        const double median = percentile(took.at(name), 0.5);
         const double floorMedian = percentile(floor[name], 0.5);
-        std::printf("%-18s %9.3f %9.3f %9.3f %6.1fx\n", name, median,
-                    percentile(took[name], 0.9), floorMedian, median / floorMedian);
+        std::printf("%-18s %9.3f %9.3f %9.3f %6.1fx %9.3f\n", name, median,
+                    percentile(took.at(name), 0.9), floorMedian, median / floorMedian,
+                    percentile(session.handlers.at(name), 0.5));
     }
-    std::vector<long> later(clickFaults.begin() + std::min<std::ptrdiff_t>(2, std::ssize(clickFaults)),
+    std::vector<long> later(clickFaults.begin() +
+                                std::min<std::ptrdiff_t>(2, std::ssize(clickFaults)),
                             clickFaults.end());
     std::sort(later.begin(), later.end());
     if (!later.empty()) {
