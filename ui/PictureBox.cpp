@@ -7,18 +7,59 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorunda {
 
 namespace {
 
-// Color keeps red in the low byte and QRgb blue: the two swap red and blue.
+// Color keeps red in the low byte and QRgb blue, and QRgb's top byte is an
+// opaque alpha where Color's is 0: between the two, red and blue swap places
+// and the top byte is set anew.
+std::uint32_t swapRedBlue(std::uint32_t pixel, std::uint32_t top) {
+    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu) | top;
+}
+
+constexpr std::uint32_t OPAQUE = 0xFF000000u;
+
 QRgb toRgb(Color color) {
-    const auto c = static_cast<std::uint32_t>(color);
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    return swapRedBlue(static_cast<std::uint32_t>(color), OPAQUE);
 }
 
 Color fromRgb(QRgb rgb) {
-    return static_cast<Color>(((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu));
+    return static_cast<Color>(swapRedBlue(rgb, 0));
+}
+
+// The same for `count` pixels at once, four at a time where the processor
+// allows: the pans and capture turn some 50,000 pixels each way.
+void swapRedBlue(const std::uint32_t* in, std::uint32_t* out, int count, std::uint32_t top) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    const __m128i secondByte = _mm_set1_epi32(0xFF00);
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(top));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i lowUp = _mm_slli_epi32(_mm_and_si128(pixels, lowByte), 16);
+        const __m128i thirdDown = _mm_and_si128(_mm_srli_epi32(pixels, 16), lowByte);
+        const __m128i kept = _mm_or_si128(_mm_and_si128(pixels, secondByte), topByte);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_or_si128(lowUp, thirdDown), kept));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = swapRedBlue(in[i], top);
+    }
+}
+
+void toRgb(const Color* colors, QRgb* pixels, int count) {
+    swapRedBlue(reinterpret_cast<const std::uint32_t*>(colors), pixels, count, OPAQUE);
+}
+
+void fromRgb(const QRgb* pixels, Color* colors, int count) {
+    swapRedBlue(pixels, reinterpret_cast<std::uint32_t*>(colors), count, 0);
 }
 
 // Of the indices 0 .. count - 1 of a run starting at `start`, those whose
@@ -101,9 +142,8 @@ void PictureBox::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t strid
         }
         const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(row));
         std::fill(out, out + columns.first, NO_COLOR);
-        for (int i = columns.first; i < columns.last; ++i) {
-            out[i] = fromRgb(line[block.x + i]);
-        }
+        fromRgb(line + (block.x + columns.first), out + columns.first,
+                columns.last - columns.first);
         std::fill(out + columns.last, out + std::max(block.width, 0), NO_COLOR);
     }
 }
@@ -119,9 +159,7 @@ void PictureBox::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_
     for (int j = rows.first; j < rows.last; ++j) {
         const Color* in = colors + j * stride;
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(block.y + j));
-        for (int i = columns.first; i < columns.last; ++i) {
-            line[block.x + i] = toRgb(in[i]);
-        }
+        toRgb(in + columns.first, line + (block.x + columns.first), columns.last - columns.first);
     }
     changed();
 }
@@ -137,9 +175,7 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
     if (originX == std::floor(originX) && std::abs(originX) < 1.0e6) {
         const int start = static_cast<int>(originX) + firstOffset;
         const Clipped columns = clip(start, count, inner.width());
-        for (int i = columns.first; i < columns.last; ++i) {
-            line[start + i] = toRgb(colors[i]);
-        }
+        toRgb(colors + columns.first, line + (start + columns.first), columns.last - columns.first);
     } else {
         for (int i = 0; i < count; ++i) {
             const std::int32_t column =
