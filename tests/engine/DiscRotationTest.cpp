@@ -61,6 +61,22 @@ void expectGridsEqual(const PixelGrid& actual, const PixelGrid& expected) {
     }
 }
 
+// The tables and marks a turn works with stay with the state from one call to
+// the next; what a larger disc left in them must not reach a smaller one.
+TEST(RotateDisc, LeftoversOfALargerTurnChangeNothing) {
+    Rotation fresh(120, 100, 23.0);
+    fresh.run();
+
+    Rotation reused(120, 100, 41.0);
+    reused.state->guideRadius = 150;
+    reused.run();
+    reused.state->workGrid = reused.state->origGrid;
+    reused.state->guideRadius = fresh.state->guideRadius;
+    reused.state->turnAngle = 23.0;
+    reused.run();
+    expectGridsEqual(reused.after(), fresh.after());
+}
+
 TEST(RotateDisc, AtZeroDegreesOnlyFillsTheRowBelowTheDisc) {
     Rotation rotation(213, 221, 0.0);
     rotation.run();
