@@ -25,6 +25,7 @@ bool insideGrid(int index) {
 // every circle up to r = 150 (a test checks them all), so round(centerY - lift)
 // is centerY - dy. And since the write pass replaces every gathered lift in
 // squeezeLift before anything reads it, that sine is not taken at all.
+// PointPath (EngineScratch.h) holds what is worked out for one point.
 
 // The paths of every point of one circle, for one centre and one k.
 class CirclePaths {
