@@ -1,63 +1,34 @@
 #include "files/PictureReader.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "files/BitmapDecoder.h"
+#include "files/JpegFacts.h"
+#include "files/PictureFile.h"
+
+#include <QBuffer>
 #include <QImageReader>
-#include <climits>
-#include <optional>
+#include <array>
 
 namespace vorunda {
 
 namespace {
 
-// The fields of a Windows bitmap's headers that Qt's bitmap decoder does not
-// check as we need: the size, and the length the pixel rows need.
-struct BitmapLayout {
-    QSize size;              // rows counted the same for bottom-up and top-down files
-    qint64 neededFileLength; // 0 for compressed rows, whose length the header does not give
-};
-
-quint32 littleEndian32(const QByteArray& bytes, int at) {
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | quint8(bytes[at + i]);
-    }
-    return value;
-}
-
-std::optional<BitmapLayout> bitmapLayout(const QString& path) {
-    constexpr int HEADERS_SIZE = 14 + 40;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray header = file.read(HEADERS_SIZE);
-    if (header.size() < HEADERS_SIZE || !header.startsWith("BM") ||
-        littleEndian32(header, 14) < 40) {
-        return std::nullopt;
-    }
-    const quint32 pixelOffset = littleEndian32(header, 10);
-    const qint64 width = qint32(littleEndian32(header, 18));
-    // A negative height marks rows stored from the top.
-    const qint64 height = qAbs(qint64(qint32(littleEndian32(header, 22))));
-    const int bitsPerPixel = quint8(header[28]) | (quint8(header[29]) << 8);
-    const quint32 compression = littleEndian32(header, 30);
-    if (width <= 0 || width > INT_MAX || height > INT_MAX) {
-        return std::nullopt;
-    }
-    constexpr quint32 UNCOMPRESSED = 0;
-    constexpr quint32 BIT_FIELDS = 3;
-    qint64 neededFileLength = 0;
-    if (compression == UNCOMPRESSED || compression == BIT_FIELDS) {
-        const qint64 rowSize = (width * bitsPerPixel + 31) / 32 * 4;
-        neededFileLength = qint64(pixelOffset) + rowSize * height;
-    }
-    return BitmapLayout{QSize(int(width), int(height)), neededFileLength};
-}
+// A file rewritten while it is read is read again this many times before it
+// is refused.
+constexpr int READ_ATTEMPTS = 3;
 
 PictureRead refused(const QString& reason) {
     return PictureRead{QImage(), reason};
 }
+
+QString tooLarge(std::int64_t width, std::int64_t height) {
+    return QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル）。").arg(width).arg(height);
+}
+
+const QString CUT_SHORT = QStringLiteral("ファイルが途中で切れています。");
+const QString NOT_A_PICTURE = QStringLiteral("画像ファイルとして読み取れません。");
+const QString SIZE_UNREADABLE = QStringLiteral("画像の大きさを読み取れません。");
+const QString NO_ROOM = QStringLiteral("画像を表示する場所がありません。");
+const QString DATA_UNREADABLE = QStringLiteral("画像データを読み取れません。");
 
 // The Japanese sentence, followed by Qt's reason where it has one.
 QString withQtReason(const QString& sentence, const QImageReader& reader) {
@@ -68,64 +39,152 @@ QString withQtReason(const QString& sentence, const QImageReader& reader) {
     return QStringLiteral("%1（%2）").arg(sentence, qtReason);
 }
 
-} // namespace
+// Drawing needs no more than these two formats: RGB32, or premultiplied
+// ARGB32 where some pixel is not opaque.
+QImage forDrawing(const QImage& picture) {
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+}
 
-PictureRead readPicture(const QString& path, QSize box) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return refused(QStringLiteral("ファイルが見つかりません。"));
+PictureRead readBitmap(PictureFile& file, QSize box) {
+    const DecodedBitmap bitmap = decodeBitmap(file, box.width(), box.height());
+    switch (bitmap.problem) {
+    case BitmapProblem::None:
+        break;
+    case BitmapProblem::SizeUnreadable:
+        return refused(SIZE_UNREADABLE);
+    case BitmapProblem::Unsupported:
+        return refused(QStringLiteral("この種類のビットマップには対応していません"
+                                      "（%1 ビット、圧縮方式 %2）。")
+                           .arg(bitmap.bitsPerPixel)
+                           .arg(bitmap.compression));
+    case BitmapProblem::TooLarge:
+        return refused(tooLarge(bitmap.width, bitmap.height));
+    case BitmapProblem::CutShort:
+        return refused(CUT_SHORT);
+    case BitmapProblem::NothingToShow:
+        return refused(NO_ROOM);
     }
-    if (info.isDir()) {
-        return refused(QStringLiteral("フォルダーは画像として開けません。"));
+    QImage picture(bitmap.shownWidth, bitmap.shownHeight,
+                   bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (picture.isNull()) {
+        return refused(DATA_UNREADABLE);
     }
-    if (!info.isReadable()) {
-        return refused(QStringLiteral("ファイルを読み取る権限がありません。"));
+    for (int y = 0; y < bitmap.shownHeight; ++y) {
+        std::copy_n(&bitmap.pixels[std::size_t(y) * std::size_t(bitmap.shownWidth)],
+                    bitmap.shownWidth, reinterpret_cast<QRgb*>(picture.scanLine(y)));
     }
+    return PictureRead{forDrawing(picture), QString()};
+}
 
+// Checks that the JPEG in `bytes` needs bounded memory and passes.
+QString jpegRefusal(const QByteArray& bytes) {
+    const JpegFacts facts = jpegFacts(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      std::size_t(bytes.size()));
+    if (facts.scans > MAX_JPEG_SCANS) {
+        return QStringLiteral("JPEG のスキャンが多すぎます（%1 回、上限 %2 回）。")
+            .arg(facts.scans)
+            .arg(MAX_JPEG_SCANS);
+    }
+    if ((facts.progressive || facts.scans > 1) &&
+        facts.coefficientBytes > MAX_JPEG_COEFFICIENT_BYTES) {
+        return tooLarge(facts.width, facts.height);
+    }
+    return QString();
+}
+
+PictureRead readOtherFormat(PictureFile& file, QSize box) {
+    if (file.size() > std::uint64_t(MAX_PICTURE_FILE_BYTES)) {
+        return refused(QStringLiteral("ファイルが大きすぎます（%1 バイト、上限 %2 バイト）。")
+                           .arg(file.size())
+                           .arg(MAX_PICTURE_FILE_BYTES));
+    }
+    QByteArray bytes = file.readAll(std::uint64_t(MAX_PICTURE_FILE_BYTES));
+    if (bytes.size() != qsizetype(file.size())) {
+        return refused(CUT_SHORT);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
-    QImageReader reader(path);
+    QImageReader reader(&buffer);
     // The content decides the format, not the name: a picture saved under a
     // wrong extension still opens.
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
-        return refused(withQtReason(QStringLiteral("画像ファイルとして読み取れません。"), reader));
+        return refused(withQtReason(NOT_A_PICTURE, reader));
     }
-
-    // Qt gives no size for a bitmap stored top-down (negative height), and its
-    // bitmap decoder stops quietly at the end of a file cut short in its rows,
-    // leaving the missing rows as whatever the memory held: for bitmaps the
-    // headers are read here too.
-    const std::optional<BitmapLayout> layout = bitmapLayout(path);
-    const QSize declared = layout ? layout->size : reader.size();
+    const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty()) {
-        return refused(withQtReason(QStringLiteral("画像の大きさを読み取れません。"), reader));
+        return refused(withQtReason(SIZE_UNREADABLE, reader));
     }
-    if (declared.width() > MAX_PICTURE_SIDE || declared.height() > MAX_PICTURE_SIDE ||
-        qint64(declared.width()) * declared.height() > MAX_PICTURE_PIXELS) {
-        return refused(QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル）。")
-                           .arg(declared.width())
-                           .arg(declared.height()));
+    const std::int64_t width = declared.width();
+    const std::int64_t height = declared.height();
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
+        width * height > MAX_PICTURE_PIXELS) {
+        return refused(tooLarge(width, height));
     }
-    if (layout && info.size() < layout->neededFileLength) {
-        return refused(QStringLiteral("ファイルが途中で切れています。"));
+    // A decoder that cannot clip decodes the whole picture first, at the
+    // depth of its own format: what it allocates must fit the limit.
+    if (!reader.supportsOption(QImageIOHandler::ClipRect)) {
+        const QImage::Format format = reader.imageFormat();
+        const std::int64_t bitsPerPixel =
+            format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+        if (width * height * bitsPerPixel / 8 > std::int64_t(PICTURE_ALLOCATION_LIMIT_MB) << 20) {
+            return refused(tooLarge(width, height));
+        }
+    }
+    if (reader.format() == "jpeg") {
+        const QString refusal = jpegRefusal(bytes);
+        if (!refusal.isEmpty()) {
+            return refused(refusal);
+        }
     }
 
     // Only the part of the picture inside the box is ever shown or captured.
     const QRect shown = QRect(QPoint(0, 0), declared).intersected(QRect(QPoint(0, 0), box));
     if (shown.isEmpty()) {
-        return refused(QStringLiteral("画像を表示する場所がありません。"));
+        return refused(NO_ROOM);
     }
     reader.setClipRect(shown);
-
     QImage picture = reader.read();
     if (picture.isNull()) {
-        return refused(withQtReason(QStringLiteral("画像データを読み取れません。"), reader));
+        return refused(withQtReason(DATA_UNREADABLE, reader));
     }
     // A decoder that ignores the clip gives the whole picture.
     if (picture.size() != shown.size()) {
         picture = picture.copy(shown);
     }
-    return PictureRead{picture, QString()};
+    return PictureRead{forDrawing(picture), QString()};
+}
+
+PictureRead readOpened(PictureFile& file, QSize box) {
+    std::array<std::uint8_t, 2> signature{};
+    const std::size_t got = file.readAt(0, signature.data(), signature.size());
+    if (isBitmapSignature(signature.data(), got)) {
+        return readBitmap(file, box);
+    }
+    return readOtherFormat(file, box);
+}
+
+} // namespace
+
+PictureRead readPicture(const QString& path, QSize box) {
+    for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
+        PictureFile file;
+        const QString failure = file.open(path);
+        if (!failure.isEmpty()) {
+            return refused(failure);
+        }
+        PictureRead read = readOpened(file, box);
+        if (file.readFailed()) {
+            return refused(QStringLiteral("ファイルの読み取り中にエラーが起きました。"));
+        }
+        if (file.unchanged()) {
+            return read;
+        }
+    }
+    return refused(QStringLiteral("読み取っている間にファイルが書き換えられました。"
+                                  "書き換えが終わってから開き直してください。"));
 }
 
 } // namespace vorunda

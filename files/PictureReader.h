@@ -1,21 +1,12 @@
 #pragma once
 
+#include "files/PictureLimits.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 namespace vorunda {
-
-// Pictures whose declared size passes either limit are refused before any
-// decoding: a header can claim any size, and a decoder that believed it would
-// try to allocate the whole picture.
-inline constexpr int MAX_PICTURE_SIDE = 30000;
-inline constexpr qint64 MAX_PICTURE_PIXELS = 50'000'000;
-
-// What Qt's decoders may allocate for one picture, in megabytes: enough for a
-// picture within the limits above at 32 bits a pixel (200 MB), which is what
-// a decoder allocates when it cannot decode only the part that is shown.
-inline constexpr int PICTURE_ALLOCATION_LIMIT_MB = 256;
 
 // The top-left part of a picture file that a box of the given size shows, or
 // why the file could not be read as a picture.
@@ -28,9 +19,13 @@ struct PictureRead {
 
 // Reads the picture file at `path` in any format Qt's image reader knows
 // (Windows bitmaps, PNG, JPEG, GIF, ...), decoding only the part that falls
-// inside a `box` drawn from the top-left corner. Folders, missing or
-// unreadable files, files that are no picture or are cut short, and pictures
-// of absurd declared size are refused with the reason.
+// inside a `box` drawn from the top-left corner. The file is opened once and
+// everything is decided from what was read through that one descriptor; a
+// file replaced or rewritten meanwhile gives the old picture, the new one or
+// a refusal. Folders, pipes and devices, missing or unreadable files, files
+// that are no picture or are cut short, and pictures of absurd declared size
+// are refused with the reason. The picture is RGB32, or premultiplied ARGB32
+// when it has transparent pixels. Safe to call from any thread.
 PictureRead readPicture(const QString& path, QSize box);
 
 } // namespace vorunda

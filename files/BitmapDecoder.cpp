@@ -1,0 +1,448 @@
+#include "files/BitmapDecoder.h"
+
+#include "files/PictureLimits.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vorunda {
+
+namespace {
+
+constexpr std::uint64_t FILE_HEADER_SIZE = 14;
+constexpr std::uint32_t CORE_HEADER_SIZE = 12;
+constexpr std::uint32_t INFO_HEADER_SIZE = 40;
+constexpr std::uint32_t V4_HEADER_SIZE = 108;
+constexpr std::uint32_t V5_HEADER_SIZE = 124;
+
+constexpr std::uint32_t UNCOMPRESSED = 0;
+constexpr std::uint32_t RLE8 = 1;
+constexpr std::uint32_t RLE4 = 2;
+constexpr std::uint32_t BIT_FIELDS = 3;
+
+constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
+
+std::uint32_t littleEndian16(const std::uint8_t* at) {
+    return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8);
+}
+
+std::uint32_t littleEndian32(const std::uint8_t* at) {
+    return littleEndian16(at) | (littleEndian16(at + 2) << 16);
+}
+
+std::uint32_t opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    return OPAQUE_BLACK | ((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF);
+}
+
+// One channel of a pixel of 16 or 32 bits: the bits under the mask, moved
+// down and widened to eight bits by the mask's scale.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t scale = 0;
+
+    static bool fromMask(std::uint32_t mask, Channel& channel) {
+        channel.mask = mask;
+        channel.shift = 0;
+        while (mask != 0 && (mask & 1u) == 0) {
+            mask >>= 1;
+            ++channel.shift;
+        }
+        // A mask of all 32 bits has no scale that fits.
+        if (mask == 0xFFFFFFFFu) {
+            return false;
+        }
+        channel.scale = 256u / (mask + 1u);
+        return true;
+    }
+
+    std::uint32_t of(std::uint32_t pixel) const {
+        return (((pixel & mask) >> shift) * scale) & 0xFF;
+    }
+};
+
+// Reads a run-length stream front to back in blocks; past its end every byte
+// is missing.
+class StreamReader {
+public:
+    StreamReader(ByteSource& file, std::uint64_t start, std::uint64_t end)
+        : file_(file), next_(start), end_(end) {}
+
+    bool next(std::uint8_t& byte) {
+        if (at_ == filled_) {
+            if (next_ >= end_) {
+                return false;
+            }
+            const std::size_t wanted = std::size_t(std::min<std::uint64_t>(end_ - next_, BLOCK));
+            filled_ = file_.readAt(next_, block_.data(), wanted);
+            at_ = 0;
+            next_ += wanted;
+            if (filled_ == 0) {
+                next_ = end_;
+                return false;
+            }
+        }
+        byte = block_[at_++];
+        return true;
+    }
+
+private:
+    static constexpr std::size_t BLOCK = 64 * 1024;
+    ByteSource& file_;
+    std::uint64_t next_;
+    std::uint64_t end_;
+    std::array<std::uint8_t, BLOCK> block_{};
+    std::size_t filled_ = 0;
+    std::size_t at_ = 0;
+};
+
+struct Layout {
+    std::uint32_t headerSize = 0;
+    bool topDown = false;
+    std::uint64_t tableStart = 0;
+    int tableEntrySize = 4;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t pixelOffset = 0;
+    std::uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+};
+
+class Decoder {
+public:
+    Decoder(ByteSource& file, int boxWidth, int boxHeight)
+        : file_(file), boxWidth_(boxWidth), boxHeight_(boxHeight) {}
+
+    DecodedBitmap run() {
+        if (!readHeaders() || !checkSize() || !readColors()) {
+            return std::move(result_);
+        }
+        result_.shownWidth = int(std::min<std::int64_t>(result_.width, std::max(boxWidth_, 0)));
+        result_.shownHeight = int(std::min<std::int64_t>(result_.height, std::max(boxHeight_, 0)));
+        if (result_.shownWidth == 0 || result_.shownHeight == 0) {
+            return fail(BitmapProblem::NothingToShow);
+        }
+        result_.pixels.assign(std::size_t(result_.shownWidth) * std::size_t(result_.shownHeight),
+                              0);
+        const bool decoded = result_.compression == RLE8 || result_.compression == RLE4
+                                 ? decodeRunLengths()
+                                 : decodeRows();
+        if (!decoded) {
+            result_.pixels.clear();
+            result_.pixels.shrink_to_fit();
+        }
+        return std::move(result_);
+    }
+
+private:
+    DecodedBitmap fail(BitmapProblem problem) {
+        result_.problem = problem;
+        return std::move(result_);
+    }
+
+    bool refuse(BitmapProblem problem) {
+        result_.problem = problem;
+        return false;
+    }
+
+    bool readHeaders() {
+        std::array<std::uint8_t, FILE_HEADER_SIZE + V5_HEADER_SIZE> header{};
+        const std::size_t got = file_.readAt(0, header.data(), header.size());
+        if (got < FILE_HEADER_SIZE + 4) {
+            return refuse(BitmapProblem::SizeUnreadable);
+        }
+        layout_.pixelOffset = littleEndian32(&header[10]);
+        layout_.headerSize = littleEndian32(&header[14]);
+        const std::uint32_t headerSize = layout_.headerSize;
+        const std::uint8_t* info = &header[FILE_HEADER_SIZE];
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+        std::uint32_t planes = 0;
+        if (headerSize == CORE_HEADER_SIZE) {
+            if (got < FILE_HEADER_SIZE + CORE_HEADER_SIZE) {
+                return refuse(BitmapProblem::SizeUnreadable);
+            }
+            width = std::int16_t(littleEndian16(info + 4));
+            height = std::int16_t(littleEndian16(info + 6));
+            planes = littleEndian16(info + 8);
+            result_.bitsPerPixel = int(littleEndian16(info + 10));
+            result_.compression = UNCOMPRESSED;
+            layout_.tableEntrySize = 3;
+        } else if (headerSize == INFO_HEADER_SIZE || headerSize == V4_HEADER_SIZE ||
+                   headerSize == V5_HEADER_SIZE) {
+            if (got < FILE_HEADER_SIZE + INFO_HEADER_SIZE) {
+                return refuse(BitmapProblem::SizeUnreadable);
+            }
+            width = std::int32_t(littleEndian32(info + 4));
+            height = std::int32_t(littleEndian32(info + 8));
+            planes = littleEndian16(info + 12);
+            result_.bitsPerPixel = int(littleEndian16(info + 14));
+            result_.compression = littleEndian32(info + 16);
+            layout_.colorsUsed = littleEndian32(info + 32);
+        } else {
+            return refuse(BitmapProblem::Unsupported);
+        }
+        layout_.topDown = height < 0;
+        result_.width = width;
+        result_.height = height < 0 ? -height : height;
+        if (width <= 0 || height == 0) {
+            return refuse(BitmapProblem::SizeUnreadable);
+        }
+
+        const int bits = result_.bitsPerPixel;
+        const std::uint32_t compression = result_.compression;
+        const bool knownDepth =
+            bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+        const bool knownCompression = compression == UNCOMPRESSED ||
+                                      (compression == RLE8 && bits == 8) ||
+                                      (compression == RLE4 && bits == 4) ||
+                                      (compression == BIT_FIELDS && (bits == 16 || bits == 32));
+        if (planes != 1 || !knownDepth || !knownCompression) {
+            return refuse(BitmapProblem::Unsupported);
+        }
+
+        // The masks follow the 40-byte part of the header: inside a V4 or V5
+        // header, or after an info header when the rows are bit fields.
+        const bool withMasks = headerSize >= V4_HEADER_SIZE || compression == BIT_FIELDS;
+        const std::uint64_t masksAt = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
+        std::uint64_t afterHeaders = FILE_HEADER_SIZE + headerSize;
+        if (withMasks) {
+            const int maskCount = headerSize >= V4_HEADER_SIZE ? 4 : 3;
+            std::array<std::uint8_t, 16> masks{};
+            if (file_.readAt(masksAt, masks.data(), std::size_t(maskCount) * 4) !=
+                std::size_t(maskCount) * 4) {
+                return refuse(BitmapProblem::CutShort);
+            }
+            for (int i = 0; i < maskCount; ++i) {
+                layout_.masks[i] = littleEndian32(&masks[std::size_t(i) * 4]);
+            }
+            if (headerSize < V4_HEADER_SIZE) {
+                afterHeaders = masksAt + 12;
+            }
+        }
+        if (headerSize >= V4_HEADER_SIZE && got < FILE_HEADER_SIZE + headerSize) {
+            return refuse(BitmapProblem::CutShort);
+        }
+        // The last field of a V5 header is reserved and must be zero.
+        if (headerSize == V5_HEADER_SIZE && littleEndian32(info + 120) != 0) {
+            return refuse(BitmapProblem::Unsupported);
+        }
+        layout_.tableStart = afterHeaders;
+        return true;
+    }
+
+    bool checkSize() {
+        if (result_.width > MAX_PICTURE_SIDE || result_.height > MAX_PICTURE_SIDE ||
+            result_.width * result_.height > MAX_PICTURE_PIXELS) {
+            return refuse(BitmapProblem::TooLarge);
+        }
+        return true;
+    }
+
+    bool readColors() {
+        std::uint64_t position = layout_.tableStart;
+        const int bits = result_.bitsPerPixel;
+        if (bits <= 8) {
+            const std::uint32_t count = layout_.colorsUsed != 0 ? layout_.colorsUsed : 1u << bits;
+            if (count > 256) {
+                return refuse(BitmapProblem::Unsupported);
+            }
+            const std::size_t entry = std::size_t(layout_.tableEntrySize);
+            std::array<std::uint8_t, 256 * 4> table{};
+            // The table must end before the file does: rows follow it.
+            if (file_.readAt(position, table.data(), count * entry) != count * entry ||
+                position + count * entry >= file_.size()) {
+                return refuse(BitmapProblem::CutShort);
+            }
+            colors_.resize(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint8_t* at = &table[i * entry];
+                colors_[i] = opaque(at[2], at[1], at[0]);
+            }
+            position += count * entry;
+        } else if (result_.compression == BIT_FIELDS) {
+            for (int i = 0; i < 4; ++i) {
+                if (!Channel::fromMask(layout_.masks[i], channels_[i])) {
+                    return refuse(BitmapProblem::Unsupported);
+                }
+            }
+            result_.hasAlpha = layout_.masks[3] != 0;
+        } else if (bits == 16) {
+            channels_[0] = Channel{0x7C00, 7, 1};
+            channels_[1] = Channel{0x03E0, 2, 1};
+            channels_[2] = Channel{0x001F, 0, 8};
+        } else {
+            channels_[0] = Channel{0xFF0000, 16, 1};
+            channels_[1] = Channel{0x00FF00, 8, 1};
+            channels_[2] = Channel{0x0000FF, 0, 1};
+            // Uncompressed 32-bit rows carry alpha in their top byte when a
+            // V4 or V5 header says so with exactly that mask.
+            if (bits == 32 && layout_.masks[3] == 0xFF000000u) {
+                channels_[3] = Channel{0xFF000000u, 24, 1};
+                result_.hasAlpha = true;
+            }
+        }
+        // The rows start where the file header says, unless that points back
+        // into the headers or the colour table.
+        dataStart_ = position;
+        if (layout_.pixelOffset < 0x80000000u && layout_.pixelOffset > position) {
+            dataStart_ = layout_.pixelOffset;
+        }
+        if (dataStart_ >= file_.size()) {
+            return refuse(BitmapProblem::CutShort);
+        }
+        return true;
+    }
+
+    std::uint32_t color(std::uint32_t index) const {
+        return index < colors_.size() ? colors_[index] : OPAQUE_BLACK;
+    }
+
+    std::uint32_t pixelFrom(const std::uint8_t* row, int x) const {
+        const int bits = result_.bitsPerPixel;
+        if (bits <= 8) {
+            const std::size_t bit = std::size_t(x) * std::size_t(bits);
+            const std::uint32_t byte = row[bit / 8];
+            const int shiftDown = int(8 - bits - (bit % 8));
+            return color((byte >> shiftDown) & ((1u << bits) - 1));
+        }
+        const std::uint8_t* at = row + std::size_t(x) * std::size_t(bits / 8);
+        std::uint32_t value = littleEndian16(at);
+        if (bits > 16) {
+            value |= std::uint32_t(at[2]) << 16;
+        }
+        if (bits > 24) {
+            value |= std::uint32_t(at[3]) << 24;
+        }
+        const std::uint32_t alpha = result_.hasAlpha ? channels_[3].of(value) : 0xFF;
+        return (alpha << 24) | (channels_[0].of(value) << 16) | (channels_[1].of(value) << 8) |
+               channels_[2].of(value);
+    }
+
+    // Uncompressed rows: all of them must be in the file, as a row cut short
+    // has no honest colour; only the shown ones are read.
+    bool decodeRows() {
+        const std::uint64_t bits = std::uint64_t(result_.bitsPerPixel);
+        const std::uint64_t width = std::uint64_t(result_.width);
+        const std::uint64_t height = std::uint64_t(result_.height);
+        const std::uint64_t rowSize = (width * bits + 31) / 32 * 4;
+        if (dataStart_ + rowSize * height > file_.size()) {
+            return refuse(BitmapProblem::CutShort);
+        }
+        const std::size_t shownBytes =
+            std::size_t((std::uint64_t(result_.shownWidth) * bits + 7) / 8);
+        std::vector<std::uint8_t> row(shownBytes);
+        for (int y = 0; y < result_.shownHeight; ++y) {
+            const std::uint64_t fileRow =
+                layout_.topDown ? std::uint64_t(y) : height - 1 - std::uint64_t(y);
+            if (file_.readAt(dataStart_ + fileRow * rowSize, row.data(), shownBytes) !=
+                shownBytes) {
+                return refuse(BitmapProblem::CutShort);
+            }
+            std::uint32_t* out = &result_.pixels[std::size_t(y) * std::size_t(result_.shownWidth)];
+            for (int x = 0; x < result_.shownWidth; ++x) {
+                out[x] = pixelFrom(row.data(), x);
+            }
+        }
+        return true;
+    }
+
+    // Run-length data is read to its end mark, to the end of the picture or
+    // to the end of the file, whichever comes first. Runs are kept only where
+    // they fall inside the shown part; pixels no run reaches keep index 0.
+    bool decodeRunLengths() {
+        const bool fourBits = result_.compression == RLE4;
+        const std::uint64_t width = std::uint64_t(result_.width);
+        const std::uint64_t height = std::uint64_t(result_.height);
+        // No well-formed stream needs more than two bytes a pixel and an end
+        // of line a row: a longer one is not read past that.
+        const std::uint64_t longest = 2 * (width + 2) * height + 16;
+        StreamReader stream(file_, dataStart_, std::min(file_.size(), dataStart_ + longest));
+        std::vector<std::uint8_t> indices(result_.pixels.size(), 0);
+        const std::uint64_t shownWidth = std::uint64_t(result_.shownWidth);
+        const std::uint64_t shownHeight = std::uint64_t(result_.shownHeight);
+        std::uint64_t x = 0;
+        std::uint64_t y = 0; // counted from the first row stored
+        const auto put = [&](std::uint8_t index) {
+            const std::uint64_t row = layout_.topDown ? y : height - 1 - y;
+            if (x < shownWidth && row < shownHeight) {
+                indices[std::size_t(row * shownWidth + x)] = index;
+            }
+            ++x;
+        };
+        std::uint8_t count = 0;
+        std::uint8_t value = 0;
+        while (y < height && stream.next(count)) {
+            if (count != 0) {
+                if (!stream.next(value)) {
+                    break;
+                }
+                for (int i = 0; i < count; ++i) {
+                    put(fourBits ? std::uint8_t(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+                }
+                continue;
+            }
+            std::uint8_t escape = 0;
+            if (!stream.next(escape) || escape == 1) {
+                break; // end of the picture
+            }
+            if (escape == 0) {
+                x = 0;
+                ++y;
+            } else if (escape == 2) {
+                std::uint8_t right = 0;
+                std::uint8_t up = 0;
+                if (!stream.next(right) || !stream.next(up)) {
+                    break;
+                }
+                x += right;
+                y += up;
+            } else {
+                const int pixels = escape;
+                const int bytes = fourBits ? (pixels + 1) / 2 : pixels;
+                bool complete = true;
+                for (int i = 0; i < bytes && complete; ++i) {
+                    complete = stream.next(value);
+                    if (!complete) {
+                        break;
+                    }
+                    if (fourBits) {
+                        put(value >> 4);
+                        if (2 * i + 1 < pixels) {
+                            put(value & 0x0F);
+                        }
+                    } else {
+                        put(value);
+                    }
+                }
+                // Absolute runs are padded to a whole number of 16-bit words.
+                if (!complete || (bytes % 2 == 1 && !stream.next(value))) {
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            result_.pixels[i] = color(indices[i]);
+        }
+        return true;
+    }
+
+    ByteSource& file_;
+    int boxWidth_;
+    int boxHeight_;
+    DecodedBitmap result_;
+    Layout layout_;
+    std::vector<std::uint32_t> colors_;
+    Channel channels_[4];
+    std::uint64_t dataStart_ = 0;
+};
+
+} // namespace
+
+bool isBitmapSignature(const std::uint8_t* bytes, std::size_t count) {
+    return count >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
+DecodedBitmap decodeBitmap(ByteSource& file, int boxWidth, int boxHeight) {
+    return Decoder(file, boxWidth, boxHeight).run();
+}
+
+} // namespace vorunda

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "files/ByteSource.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vorunda {
+
+// Why a Windows bitmap was not decoded.
+enum class BitmapProblem {
+    None,
+    SizeUnreadable, // the headers that give the size are missing or give none
+    Unsupported,    // a header size, depth or compression this decoder does not read
+    TooLarge,       // the declared size passes the picture limits
+    CutShort,       // the colour table or the rows end before the file does
+    NothingToShow,  // the box has no pixel to show it in
+};
+
+// The top-left part of a bitmap that a box shows. Every pixel is defined by
+// the file: an index past the colour table is black, and a pixel that
+// run-length data never reaches has the colour table's first colour.
+struct DecodedBitmap {
+    BitmapProblem problem = BitmapProblem::None;
+    std::int64_t width = 0;  // as declared
+    std::int64_t height = 0; // as declared, rows counted the same for bottom-up and top-down
+    int bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    bool hasAlpha = false;             // the pixels carry alpha from a bit-field mask
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, shownWidth x shownHeight, row by row
+};
+
+// True when the first bytes mark a Windows bitmap file.
+bool isBitmapSignature(const std::uint8_t* bytes, std::size_t count);
+
+// Decodes the part of the bitmap in `file` that falls inside a box of
+// `boxWidth` x `boxHeight` drawn from the top-left corner, reading only the
+// rows and bytes that part needs. Good files give the pixels the platform's
+// decoder gives.
+DecodedBitmap decodeBitmap(ByteSource& file, int boxWidth, int boxHeight);
+
+} // namespace vorunda

@@ -1,0 +1,133 @@
+#include "files/PictureFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vorunda {
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// EACCES names either the file or a folder on the way to it: asking for the
+// folder tells which.
+QString accessReason(const QByteArray& name) {
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 && errno == EACCES) {
+        return QStringLiteral("ファイルのあるフォルダーに入る権限がありません。");
+    }
+    return QStringLiteral("ファイルを読み取る権限がありません。");
+}
+
+QString openReason(int error, const QByteArray& name) {
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("ファイルが見つかりません。");
+    case ENOTDIR:
+        return QStringLiteral("ファイルが見つかりません（途中の名前がフォルダーではありません）。");
+    case EACCES:
+    case EPERM:
+        return accessReason(name);
+    case ENAMETOOLONG:
+        return QStringLiteral("ファイルのパスが長すぎます。");
+    case ELOOP:
+        return QStringLiteral("シンボリックリンクの参照が多すぎます。");
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return QStringLiteral("システムの資源が足りないため、ファイルを開けません。");
+    default:
+        return QStringLiteral("ファイルを開けません（%1）。")
+            .arg(QString::fromLocal8Bit(strerror(error)));
+    }
+}
+
+} // namespace
+
+PictureFile::~PictureFile() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+QString PictureFile::open(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // A name read from disk that is not valid in the system's encoding comes
+    // back with replacement characters and no longer names the file.
+    if (path.contains(QChar::ReplacementCharacter) || QFile::decodeName(name) != path) {
+        return QStringLiteral(
+            "ファイル名に読み取れない文字が含まれています（UTF-8 ではない名前）。");
+    }
+    if (name.isEmpty() || name.contains('\0')) {
+        return QStringLiteral("ファイルが見つかりません。");
+    }
+    // Non-blocking, so that opening a named pipe or a device returns at once.
+    descriptor_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor_ < 0) {
+        return openReason(errno, name);
+    }
+    if (::fstat(descriptor_, &opened_) != 0) {
+        return QStringLiteral("ファイルの情報を読み取れません。");
+    }
+    if (S_ISDIR(opened_.st_mode)) {
+        return QStringLiteral("フォルダーは画像として開けません。");
+    }
+    if (!S_ISREG(opened_.st_mode)) {
+        return QStringLiteral(
+            "通常のファイルではないため開けません（名前付きパイプやデバイスなど）。");
+    }
+    return QString();
+}
+
+std::uint64_t PictureFile::size() const {
+    return opened_.st_size > 0 ? std::uint64_t(opened_.st_size) : 0;
+}
+
+std::size_t PictureFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+    if (descriptor_ < 0 || offset >= size()) {
+        return 0;
+    }
+    // Never past the size taken at open: a file that grows meanwhile is
+    // caught by unchanged(), not read.
+    count = std::size_t(std::min<std::uint64_t>(count, size() - offset));
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(descriptor_, into + done, count - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            readFailed_ = true;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += std::size_t(got);
+    }
+    return done;
+}
+
+QByteArray PictureFile::readAll(std::uint64_t limit) {
+    QByteArray bytes(qsizetype(std::min(size(), limit)), Qt::Uninitialized);
+    const std::size_t got =
+        readAt(0, reinterpret_cast<std::uint8_t*>(bytes.data()), std::size_t(bytes.size()));
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+bool PictureFile::unchanged() const {
+    struct stat now {};
+    return descriptor_ >= 0 && ::fstat(descriptor_, &now) == 0 && sameFile(now, opened_);
+}
+
+} // namespace vorunda
