@@ -2,6 +2,7 @@
 
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "files/BackgroundRead.h"
 #include "files/BitmapWriter.h"
 #include "files/CommonDialog1.h"
 #include "files/PictureReader.h"
@@ -53,7 +54,12 @@ bool FileCommands::OpenFile(const QString& path) {
     if (gotFileName) {
         PictureBox& picture = *form_.picOne();
         const QSize box(roundToInt32(picture.W()), roundToInt32(picture.H()));
-        const PictureRead read = readPicture(path, box);
+        const std::optional<PictureRead> waited =
+            readInBackground(&form_, [path, box] { return readPicture(path, box); });
+        if (!waited) {
+            return false; // cancelled while reading: as a refused file, with nothing to tell
+        }
+        const PictureRead& read = *waited;
         if (!read.ok()) {
             dialog.warn(&form_, QStringLiteral("ファイル「%1」を開けませんでした。\n%2")
                                     .arg(shownPath(path), read.failure));

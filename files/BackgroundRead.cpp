@@ -1,0 +1,86 @@
+#include "files/BackgroundRead.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vorunda {
+
+namespace {
+
+// What the worker and the waiting window share. The worker outlives the
+// wait when the user cancels, so it holds its own reference and reaches the
+// window only through `receiver`, which the window withdraws before leaving.
+struct SharedRead {
+    std::mutex lock;
+    std::optional<PictureRead> result;
+    QObject* receiver = nullptr; // guarded by `lock`
+};
+
+// Ends the wait when the worker's event arrives.
+class Quitter : public QObject {
+public:
+    explicit Quitter(QEventLoop& loop) : loop_(loop) {}
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            loop_.quit();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+} // namespace
+
+std::optional<PictureRead> readInBackground(QWidget* window, std::function<PictureRead()> read) {
+    auto shared = std::make_shared<SharedRead>();
+    QEventLoop loop;
+    Quitter quitter(loop);
+    shared->receiver = &quitter;
+
+    std::thread([shared, read = std::move(read)] {
+        PictureRead done = read();
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        shared->result = std::move(done);
+        if (shared->receiver != nullptr) {
+            // Delivered on the window's thread; dropped if the receiver is gone.
+            QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
+        }
+    }).detach();
+
+    const auto finished = [&shared] {
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        return shared->result.has_value();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!finished()) {
+        QTimer::singleShot(QUIET_WAIT, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!finished()) {
+        QProgressDialog progress(QStringLiteral("画像を読み込んでいます…"),
+                                 QStringLiteral("キャンセル"), 0, 0, window);
+        progress.setWindowTitle(QStringLiteral("Vorunda"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(0);
+        QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        progress.show();
+        while (!finished() && !progress.wasCanceled()) {
+            loop.exec();
+        }
+    }
+    QApplication::restoreOverrideCursor();
+
+    const std::lock_guard<std::mutex> guard(shared->lock);
+    shared->receiver = nullptr;
+    return std::move(shared->result);
+}
+
+} // namespace vorunda

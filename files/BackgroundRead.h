@@ -1,0 +1,24 @@
+#pragma once
+
+#include "files/PictureReader.h"
+
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace vorunda {
+
+// How long a read may take before the progress dialog with its cancel button
+// appears; until then the window defers the user's input.
+inline constexpr std::chrono::milliseconds QUIET_WAIT{300};
+
+// Runs `read` on a worker thread and waits for it without freezing `window`:
+// the busy pointer shows from the start, user input waits for the first
+// QUIET_WAIT, and after that a modal progress dialog offers "キャンセル".
+// Returns what `read` gave, or nothing when the user cancelled; a cancelled
+// read finishes on its own and its result is dropped. For the caller the call
+// is synchronous.
+std::optional<PictureRead> readInBackground(QWidget* window, std::function<PictureRead()> read);
+
+} // namespace vorunda

@@ -1,0 +1,51 @@
+// Feeds each input to the picture reader as a file and checks what it gives:
+// a picture no larger than the box in one of the two formats drawing uses,
+// or a refusal with a reason. Crashes, hangs and sanitizer reports are what
+// the fuzzer itself catches.
+#include "files/PictureReader.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+int memoryFile = -1;
+QString memoryFilePath;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    memoryFile = memfd_create("picture", MFD_CLOEXEC);
+    if (memoryFile < 0) {
+        std::abort();
+    }
+    memoryFilePath = QStringLiteral("/proc/self/fd/%1").arg(memoryFile);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (ftruncate(memoryFile, 0) != 0 ||
+        (size > 0 && pwrite(memoryFile, data, size, 0) != ssize_t(size))) {
+        std::abort();
+    }
+    const QSize box(213, 221);
+    const vorunda::PictureRead read = vorunda::readPicture(memoryFilePath, box);
+    if (read.ok() == read.picture.isNull()) {
+        std::abort(); // a picture and a reason, or neither
+    }
+    if (read.ok()) {
+        const QImage& picture = read.picture;
+        const bool drawable = picture.format() == QImage::Format_RGB32 ||
+                              picture.format() == QImage::Format_ARGB32_Premultiplied;
+        if (!drawable || picture.width() > box.width() || picture.height() > box.height()) {
+            std::abort();
+        }
+    }
+    return 0;
+}
