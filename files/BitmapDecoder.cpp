@@ -112,7 +112,7 @@ public:
         : file_(file), boxWidth_(boxWidth), boxHeight_(boxHeight) {}
 
     DecodedBitmap run() {
-        if (!readHeaders() || !checkSize() || !readColors()) {
+        if (!readHeaders() || !readColors()) {
             return std::move(result_);
         }
         result_.shownWidth = int(std::min<std::int64_t>(result_.width, std::max(boxWidth_, 0)));
@@ -151,6 +151,7 @@ private:
         }
         layout_.pixelOffset = littleEndian32(&header[10]);
         layout_.headerSize = littleEndian32(&header[14]);
+        result_.headerSize = layout_.headerSize;
         const std::uint32_t headerSize = layout_.headerSize;
         const std::uint8_t* info = &header[FILE_HEADER_SIZE];
         std::int64_t width = 0;
@@ -178,13 +179,16 @@ private:
             result_.compression = littleEndian32(info + 16);
             layout_.colorsUsed = littleEndian32(info + 32);
         } else {
-            return refuse(BitmapProblem::Unsupported);
+            return refuse(BitmapProblem::UnknownHeader);
         }
         layout_.topDown = height < 0;
         result_.width = width;
         result_.height = height < 0 ? -height : height;
         if (width <= 0 || height == 0) {
             return refuse(BitmapProblem::SizeUnreadable);
+        }
+        if (!checkSize()) {
+            return false;
         }
 
         const int bits = result_.bitsPerPixel;

@@ -11,7 +11,8 @@ namespace vorunda {
 enum class BitmapProblem {
     None,
     SizeUnreadable, // the headers that give the size are missing or give none
-    Unsupported,    // a header size, depth or compression this decoder does not read
+    UnknownHeader,  // a header size this decoder does not read
+    Unsupported,    // a depth or compression this decoder does not read
     TooLarge,       // the declared size passes the picture limits
     CutShort,       // the colour table or the rows end before the file does
     NothingToShow,  // the box has no pixel to show it in
@@ -24,6 +25,7 @@ struct DecodedBitmap {
     BitmapProblem problem = BitmapProblem::None;
     std::int64_t width = 0;  // as declared
     std::int64_t height = 0; // as declared, rows counted the same for bottom-up and top-down
+    std::uint32_t headerSize = 0;
     int bitsPerPixel = 0;
     std::uint32_t compression = 0;
     int shownWidth = 0;

@@ -22,7 +22,7 @@ inline constexpr std::int64_t MAX_PICTURE_FILE_BYTES = 64LL * 1024 * 1024;
 // A progressive JPEG keeps every coefficient of the whole picture while it
 // decodes (two bytes per sample of every component), and every scan passes
 // over all of them: both are bounded before decoding starts.
-inline constexpr std::int64_t MAX_JPEG_COEFFICIENT_BYTES = 128LL * 1024 * 1024;
+inline constexpr std::int64_t MAX_JPEG_COEFFICIENT_BYTES = 160LL * 1024 * 1024;
 inline constexpr int MAX_JPEG_SCANS = 100;
 
 } // namespace vorunda

@@ -53,6 +53,10 @@ PictureRead readBitmap(PictureFile& file, QSize box) {
         break;
     case BitmapProblem::SizeUnreadable:
         return refused(SIZE_UNREADABLE);
+    case BitmapProblem::UnknownHeader:
+        return refused(QStringLiteral("この種類のビットマップには対応していません"
+                                      "（ヘッダーの大きさ %1 バイト）。")
+                           .arg(bitmap.headerSize));
     case BitmapProblem::Unsupported:
         return refused(QStringLiteral("この種類のビットマップには対応していません"
                                       "（%1 ビット、圧縮方式 %2）。")

@@ -198,8 +198,10 @@ inline QByteArray gifBytes(const QImage& picture) {
     return bytes;
 }
 
-// A PNG whose header claims the given size; its pixel data is that of 1 x 1.
-inline QByteArray pngClaiming(quint32 width, quint32 height) {
+// A PNG whose header claims the given size (and, where given, bit depth and
+// colour type); its pixel data is that of 1 x 1.
+inline QByteArray pngClaiming(quint32 width, quint32 height, int bitDepth = -1,
+                              int colorType = -1) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -209,6 +211,12 @@ inline QByteArray pngClaiming(quint32 width, quint32 height) {
     // The IHDR chunk follows the 8-byte signature: length, type, width, height.
     qToBigEndian(width, bytes.data() + 16);
     qToBigEndian(height, bytes.data() + 20);
+    if (bitDepth >= 0) {
+        bytes[24] = char(bitDepth);
+    }
+    if (colorType >= 0) {
+        bytes[25] = char(colorType);
+    }
     quint32 crc = 0xFFFFFFFF;
     for (int i = 12; i < 12 + 4 + 13; ++i) {
         crc ^= quint8(bytes[i]);

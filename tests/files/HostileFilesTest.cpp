@@ -1,0 +1,283 @@
+#include "HostileFiles.h"
+
+#include "TestSupport.h"
+#include "files/CommonDialog1.h"
+#include "files/PictureReader.h"
+#include "ui/Form1.h"
+#include "ui/PictureBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorunda::test {
+
+namespace {
+
+const QSize BOX(213, 221);
+
+bool isJapanese(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList filesIn(const QString& folder) {
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
+        paths << dir.filePath(name);
+    }
+    return paths;
+}
+
+// What the reader makes of `path`, as a sentence for a failure message; empty
+// when the outcome is one of the two allowed.
+QString badOutcome(const QString& path) {
+    const PictureRead first = readPicture(path, BOX);
+    if (!first.ok()) {
+        return isJapanese(first.failure) && first.picture.isNull()
+                   ? QString()
+                   : QStringLiteral("%1: refused without a Japanese reason: %2")
+                         .arg(path, first.failure);
+    }
+    const QImage& picture = first.picture;
+    if (picture.format() != QImage::Format_RGB32 &&
+        picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        return QStringLiteral("%1: picture of format %2").arg(path).arg(picture.format());
+    }
+    if (picture.width() > BOX.width() || picture.height() > BOX.height() || picture.isNull()) {
+        return QStringLiteral("%1: picture of %2 x %3")
+            .arg(path)
+            .arg(picture.width())
+            .arg(picture.height());
+    }
+    const PictureRead second = readPicture(path, BOX);
+    if (!second.ok() || second.picture != picture) {
+        return QStringLiteral("%1: a second read gives another picture").arg(path);
+    }
+    return QString();
+}
+
+QByteArray hashesUnder(const QStringList& paths, const QByteArray& perturb) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QString::fromLatin1(perturb));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(PICTURE_HASH), paths);
+    if (!tool.waitForFinished(300'000) || tool.exitCode() != 0) {
+        return QByteArray("the hash tool failed: ") + tool.readAllStandardError();
+    }
+    return tool.readAllStandardOutput();
+}
+
+} // namespace
+
+class HostileFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyFileIsRefusedOrGivesOnePicture();
+    void samePictureWhateverMemoryHeld();
+    void knownFilesGiveTheirOutcome_data();
+    void knownFilesGiveTheirOutcome();
+    void unwrittenAndUnknownPixelsHaveTheirColours();
+    void pathsTellTheRealReason_data();
+    void pathsTellTheRealReason();
+    void corpusReplaysThroughOpen();
+    void cleanupTestCase();
+
+private:
+    QString generated(const QString& name) const { return folder_.filePath(name); }
+
+    QTemporaryDir folder_;
+    QStringList all_; // every hostile file: kept, generated and found by the fuzzer
+};
+
+void HostileFilesTest::initTestCase() {
+    QVERIFY(folder_.isValid());
+    // Qt's decoders say what they think of every broken file.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (const HostileFile& file : generatedHostileFiles()) {
+        QVERIFY(writeBytes(generated(file.name), file.bytes));
+    }
+    // A named pipe that nobody writes: opening it for reading would block.
+    QCOMPARE(mkfifo(QFile::encodeName(generated(QStringLiteral("pipe.bmp"))).constData(), 0600), 0);
+    all_ = filesIn(QStringLiteral(HOSTILE_DIR)) + filesIn(folder_.path()) +
+           filesIn(QStringLiteral(FUZZ_CORPUS_DIR));
+    QVERIFY(all_.size() > 1000);
+}
+
+void HostileFilesTest::everyFileIsRefusedOrGivesOnePicture() {
+    QStringList bad;
+    for (const QString& path : all_) {
+        const QString outcome = badOutcome(path);
+        if (!outcome.isEmpty()) {
+            bad << outcome;
+        }
+    }
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 20).join('\n')));
+}
+
+// glibc fills fresh allocations with the given byte: a pixel that no decoder
+// wrote shows as a different picture under two different bytes.
+void HostileFilesTest::samePictureWhateverMemoryHeld() {
+    const QStringList& paths = all_;
+    const QByteArray seventeen = hashesUnder(paths, "17");
+    const QByteArray other = hashesUnder(paths, "238");
+    QVERIFY2(seventeen.count('\n') == paths.size(), seventeen.left(300).constData());
+    const QList<QByteArray> first = seventeen.split('\n');
+    const QList<QByteArray> second = other.split('\n');
+    QCOMPARE(first.size(), second.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first[i] != second[i]) {
+            differ << QString::fromUtf8(first[i] + " / " + second[i]);
+        }
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 10).join('\n')));
+}
+
+void HostileFilesTest::knownFilesGiveTheirOutcome_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason"); // empty: opens as a picture
+    const QString kept = QStringLiteral(HOSTILE_DIR "/");
+    const QString tooLarge = QStringLiteral("画像が大きすぎます（7071 × 7071 ピクセル）");
+    QTest::newRow("short colour table") << kept + "bpp8-short-palette.bmp" << QString();
+    QTest::newRow("rle8 without end mark") << kept + "rle8-no-eob.bmp" << QString();
+    QTest::newRow("rle8 ending at once") << kept + "rle8-eob-first.bmp" << QString();
+    QTest::newRow("rle4 delta past the end") << kept + "rle4-delta-far.bmp" << QString();
+    QTest::newRow("core header, rows cut")
+        << kept + "core-header-trunc-rows.bmp" << QStringLiteral("途中で切れています");
+    QTest::newRow("27 bytes") << kept + "short-27-bytes.bmp"
+                              << QStringLiteral("ヘッダーの大きさ 14 バイト");
+    QTest::newRow("int max at 65535 bits")
+        << kept + "size-intmax-bpp65535.bmp"
+        << QStringLiteral("大きすぎます（2147483647 × 2147483647 ピクセル）");
+    QTest::newRow("named pipe") << generated("pipe.bmp")
+                                << QStringLiteral("通常のファイルではない");
+    QTest::newRow("jpeg of 10000 scans")
+        << generated("jpeg-7071-10000-scans.jpg") << QStringLiteral("スキャンが多すぎます");
+    QTest::newRow("jpeg without subsampling")
+        << generated("jpeg-7071-no-subsampling.jpg") << tooLarge;
+    QTest::newRow("png of 16-bit rgba") << generated("png-7071-rgba16.png") << tooLarge;
+    QTest::newRow("colour table of 300")
+        << generated("table-of-300.bmp") << QStringLiteral("対応していません");
+    QTest::newRow("bit field of all 32 bits")
+        << generated("bitfields-full-mask.bmp") << QStringLiteral("対応していません");
+}
+
+void HostileFilesTest::knownFilesGiveTheirOutcome() {
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const PictureRead read = readPicture(path, BOX);
+    if (reason.isEmpty()) {
+        QVERIFY2(read.ok(), qPrintable(read.failure));
+    } else {
+        QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+    }
+}
+
+// Run-length data that stops early leaves the colour table's first colour;
+// an index past the table is black.
+void HostileFilesTest::unwrittenAndUnknownPixelsHaveTheirColours() {
+    const QImage endsAtOnce =
+        readPicture(QStringLiteral(HOSTILE_DIR "/rle8-eob-first.bmp"), BOX).picture;
+    QVERIFY(!endsAtOnce.isNull());
+    QCOMPARE(endsAtOnce.size(), QSize(40, 30));
+    const QRgb first = endsAtOnce.pixel(0, 0);
+    for (int y = 0; y < endsAtOnce.height(); ++y) {
+        for (int x = 0; x < endsAtOnce.width(); ++x) {
+            QCOMPARE(endsAtOnce.pixel(x, y), first);
+        }
+    }
+
+    // 16 x 8, colours 0 to 3: the top row is index 200 then 255, each 16 wide.
+    const QImage pastTable = readPicture(generated("rle8-index-past-table.bmp"), BOX).picture;
+    QVERIFY(!pastTable.isNull());
+    QCOMPARE(pastTable.pixel(0, 7), qRgb(0, 0, 0));
+    QCOMPARE(pastTable.pixel(15, 6), qRgb(0, 0, 0));
+    const QImage stopped = readPicture(generated("rle8-one-run.bmp"), BOX).picture;
+    QCOMPARE(stopped.pixel(0, 0), stopped.pixel(15, 0)); // never written: first colour
+    QVERIFY(stopped.pixel(0, 7) != stopped.pixel(5, 7)); // five pixels of colour 1
+}
+
+void HostileFilesTest::pathsTellTheRealReason_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    const QString longName = QString(300, QLatin1Char('a')) + QStringLiteral(".bmp");
+    QTest::newRow("name too long") << generated(longName) << QStringLiteral("パスが長すぎます");
+    QString deepPath = folder_.path();
+    while (deepPath.size() < 5000) {
+        deepPath += QStringLiteral("/folder");
+    }
+    QTest::newRow("path too long") << deepPath + "/x.bmp" << QStringLiteral("パスが長すぎます");
+
+    // A name on disk that is not UTF-8 comes back from the dialog with a
+    // replacement character.
+    const QByteArray latin1Name = QFile::encodeName(folder_.path()) + "/caf\xE9.bmp";
+    const int descriptor = ::open(latin1Name.constData(), O_WRONLY | O_CREAT, 0600);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    QTest::newRow("name not utf-8")
+        << QFile::decodeName(latin1Name) << QStringLiteral("UTF-8 ではない名前");
+    QTest::newRow("folder") << folder_.path() << QStringLiteral("フォルダーは画像として開けません");
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral("通常のファイルではない");
+    QTest::newRow("missing") << generated("missing.bmp") << QStringLiteral("見つかりません");
+    QTest::newRow("inside a file") << QStringLiteral(HOSTILE_DIR "/short-27-bytes.bmp/x.bmp")
+                                   << QStringLiteral("見つかりません");
+}
+
+void HostileFilesTest::pathsTellTheRealReason() {
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const PictureRead read = readPicture(path, BOX);
+    QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+}
+
+// Every file of the corpus through the real Open: each one is either shown
+// or refused with one message, and the window goes on working.
+void HostileFilesTest::corpusReplaysThroughOpen() {
+    Form1 form;
+    auto prompts = std::make_unique<FakePrompts>();
+    FakePrompts& asked = *prompts;
+    form.commonDialog1().setPrompts(std::move(prompts));
+    for (const QString& path : all_) {
+        const qsizetype warningsBefore = asked.warnings.size();
+        asked.answers.push_back(path);
+        form.mnuLoad()->trigger();
+        const qsizetype told = asked.warnings.size() - warningsBefore;
+        if (told == 0) {
+            QCOMPARE(form.windowTitle(), path + QStringLiteral("- Vorunda"));
+        } else {
+            QCOMPARE(told, qsizetype(1));
+            QVERIFY2(asked.warnings.back().contains(QStringLiteral("開けませんでした")),
+                     qPrintable(asked.warnings.back()));
+        }
+    }
+    QCOMPARE(form.picOne()->image().size(), BOX);
+}
+
+// The folder cannot remove a name that is not valid UTF-8 by itself.
+void HostileFilesTest::cleanupTestCase() {
+    ::unlink((QFile::encodeName(folder_.path()) + "/caf\xE9.bmp").constData());
+}
+
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::HostileFilesTest)
+#include "HostileFilesTest.moc"

@@ -1,0 +1,32 @@
+// Prints, for each file named on the command line, what the picture reader
+// makes of it: a hash of the picture's pixels and its size, or "refused".
+// Run under different MALLOC_PERTURB_ values it shows whether any pixel came
+// from memory the decoder never wrote.
+#include "files/PictureReader.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    for (const QString& path : application.arguments().mid(1)) {
+        const vorunda::PictureRead read = vorunda::readPicture(path, QSize(213, 221));
+        QByteArray line = QFile::encodeName(path) + ' ';
+        if (!read.ok()) {
+            line += "refused";
+        } else {
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (int y = 0; y < read.picture.height(); ++y) {
+                hash.addData(
+                    QByteArrayView(read.picture.constScanLine(y), read.picture.width() * 4));
+            }
+            line += QByteArray::number(read.picture.width()) + 'x' +
+                    QByteArray::number(read.picture.height()) + ' ' + hash.result().toHex();
+        }
+        std::puts(line.constData());
+    }
+    return 0;
+}
