@@ -6,16 +6,18 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vorunda {
 
 namespace {
 
+// The content's identity: a file renamed over, or unlinked, keeps it; only
+// its change time moves.
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // EACCES names either the file or a folder on the way to it: asking for the
@@ -50,6 +52,20 @@ QString openReason(int error, const QByteArray& name) {
             .arg(QString::fromLocal8Bit(strerror(error)));
     }
 }
+
+// FNV-1a, 64 bits: enough to tell a range that reads differently.
+std::uint64_t digested(std::uint64_t digest, const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+    }
+    return digest;
+}
+
+std::chrono::nanoseconds sinceEpoch(const timespec& time) {
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+constexpr std::uint64_t EMPTY_DIGEST = 0xCBF29CE484222325ull;
 
 } // namespace
 
@@ -93,6 +109,18 @@ std::uint64_t PictureFile::size() const {
 }
 
 std::size_t PictureFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+    const std::size_t got = readDirectly(offset, into, count);
+    if (got > 0) {
+        if (ranges_.empty()) {
+            digest_ = EMPTY_DIGEST;
+        }
+        ranges_.push_back({offset, got});
+        digest_ = digested(digest_, into, got);
+    }
+    return got;
+}
+
+std::size_t PictureFile::readDirectly(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
     if (descriptor_ < 0 || offset >= size()) {
         return 0;
     }
@@ -125,9 +153,35 @@ QByteArray PictureFile::readAll(std::uint64_t limit) {
     return bytes;
 }
 
-bool PictureFile::unchanged() const {
+bool PictureFile::unchanged() {
     struct stat now {};
-    return descriptor_ >= 0 && ::fstat(descriptor_, &now) == 0 && sameFile(now, opened_);
+    if (descriptor_ < 0 || ::fstat(descriptor_, &now) != 0 || !sameFile(now, opened_)) {
+        return false;
+    }
+    std::uint64_t again = EMPTY_DIGEST;
+    std::vector<std::uint8_t> bytes;
+    for (const Range& range : ranges_) {
+        bytes.resize(range.count);
+        if (readDirectly(range.offset, bytes.data(), range.count) != range.count) {
+            return false;
+        }
+        again = digested(again, bytes.data(), range.count);
+    }
+    return ranges_.empty() || again == digest_;
+}
+
+bool PictureFile::settled(std::chrono::milliseconds quiet) {
+    if (!unchanged()) {
+        return false;
+    }
+    const auto lastChange = std::max(sinceEpoch(opened_.st_mtim), sinceEpoch(opened_.st_ctim));
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto age = std::chrono::duration_cast<std::chrono::nanoseconds>(now) - lastChange;
+    if (age >= quiet) {
+        return true;
+    }
+    std::this_thread::sleep_for(quiet - age);
+    return unchanged();
 }
 
 } // namespace vorunda

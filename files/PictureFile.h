@@ -4,14 +4,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vorunda {
 
 // One picture file opened once, read through that one descriptor only. It
-// never blocks: anything but a regular file is refused before a byte is read,
-// and a file that changes while it is read is noticed by comparing what the
-// system says of it before and after.
+// never blocks: anything but a regular file is refused before a byte is read.
+// A file that changes while it is read is noticed twice over: by what the
+// system says of it before and after (its times have a coarse grain), and by
+// reading every range read once more and comparing.
 class PictureFile : public ByteSource {
 public:
     PictureFile() = default;
@@ -30,13 +33,27 @@ public:
 
     // True when a read failed for another reason than the end of the file.
     bool readFailed() const { return readFailed_; }
-    // True when the file is still the one whose size was taken at open.
-    bool unchanged() const;
+    // True when the file is still the one whose size was taken at open and
+    // every range read so far reads the same again.
+    bool unchanged();
+    // unchanged(), and the file has not changed for `quiet` either: a file
+    // changed a moment ago may be in the middle of being rewritten by a
+    // writer that has paused, so it is looked at again once it has been
+    // quiet that long.
+    bool settled(std::chrono::milliseconds quiet);
 
 private:
+    std::size_t readDirectly(std::uint64_t offset, std::uint8_t* into, std::size_t count);
+
     int descriptor_ = -1;
     struct stat opened_ {};
     bool readFailed_ = false;
+    struct Range {
+        std::uint64_t offset;
+        std::size_t count;
+    };
+    std::vector<Range> ranges_; // every range read, in order
+    std::uint64_t digest_ = 0;  // of the bytes of those ranges
 };
 
 } // namespace vorunda

@@ -15,6 +15,9 @@ namespace {
 // A file rewritten while it is read is read again this many times before it
 // is refused.
 constexpr int READ_ATTEMPTS = 3;
+// How long a file must have been left alone before what was read of it is
+// trusted.
+constexpr std::chrono::milliseconds SETTLE_TIME{100};
 
 PictureRead refused(const QString& reason) {
     return PictureRead{QImage(), reason};
@@ -183,7 +186,7 @@ PictureRead readPicture(const QString& path, QSize box) {
         if (file.readFailed()) {
             return refused(QStringLiteral("ファイルの読み取り中にエラーが起きました。"));
         }
-        if (file.unchanged()) {
+        if (file.settled(SETTLE_TIME)) {
             return read;
         }
     }
