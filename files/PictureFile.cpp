@@ -174,7 +174,7 @@ bool PictureFile::settled(std::chrono::milliseconds quiet) {
     if (!unchanged()) {
         return false;
     }
-    const auto lastChange = std::max(sinceEpoch(opened_.st_mtim), sinceEpoch(opened_.st_ctim));
+    const auto lastChange = sinceEpoch(opened_.st_mtim);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto age = std::chrono::duration_cast<std::chrono::nanoseconds>(now) - lastChange;
     if (age >= quiet) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,8 @@ QString memoryFilePath;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
+    // Qt's decoders say what they think of every broken input.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     memoryFile = memfd_create("picture", MFD_CLOEXEC);
     if (memoryFile < 0) {
         std::abort();
@@ -32,6 +35,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (ftruncate(memoryFile, 0) != 0 ||
         (size > 0 && pwrite(memoryFile, data, size, 0) != ssize_t(size))) {
+        std::abort();
+    }
+    // A file changed a moment ago is read again once it has been quiet for a
+    // while; the input is dated long ago so that each one is read at once.
+    const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    if (futimens(memoryFile, longAgo) != 0) {
         std::abort();
     }
     const QSize box(213, 221);

@@ -11,6 +11,7 @@ packages=(
     fonts-ipafont-gothic qt6-translations-l10n
     xvfb xauth xdotool x11-utils imagemagick
     appstream desktop-file-utils dpkg-dev file
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

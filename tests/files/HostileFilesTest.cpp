@@ -110,8 +110,13 @@ void HostileFilesTest::initTestCase() {
     // Qt's decoders say what they think of every broken file.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // Dated long ago: the reader looks again at a file changed a moment ago.
+    const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     for (const HostileFile& file : generatedHostileFiles()) {
         QVERIFY(writeBytes(generated(file.name), file.bytes));
+        QCOMPARE(
+            utimensat(AT_FDCWD, QFile::encodeName(generated(file.name)).constData(), longAgo, 0),
+            0);
     }
     // A named pipe that nobody writes: opening it for reading would block.
     QCOMPARE(mkfifo(QFile::encodeName(generated(QStringLiteral("pipe.bmp"))).constData(), 0600), 0);
