@@ -1,9 +1,10 @@
 // Measures what Open makes of a file that another thread keeps replacing:
-// rewritten in place, 4 KB at a time, or replaced whole by renaming a
-// complete file over it. Every read must give the old picture, the new one or
-// a refusal; a picture the file never held counts as wrong.
+// rewritten in place, 4 KB at a time, without pause or every 200 ms, or
+// replaced whole by renaming a complete file over it. Every read must give the old picture, the new
+// one or a refusal; a picture the file never held counts as wrong.
 //
-//   ReplacementRace [opens per writer, default 3000]
+//   ReplacementRace [opens per writer, default 3000; a tenth of them for the
+//   writer that pauses]
 #include "TestSupport.h"
 #include "files/PictureReader.h"
 
@@ -21,6 +22,7 @@ using namespace vorunda;
 using namespace vorunda::test;
 
 struct Counts {
+    int opens = 0;
     int old = 0;
     int replaced = 0;
     int refused = 0;
@@ -36,6 +38,12 @@ void rewriteInPlace(const QByteArray& path, const QByteArray& bytes) {
         }
     }
     ::close(file);
+}
+
+// As a program that saves now and then: a rewrite every 200 ms.
+void rewriteInPlaceNowAndThen(const QByteArray& path, const QByteArray& bytes) {
+    rewriteInPlace(path, bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 void renameOver(const QByteArray& path, const QByteArray& bytes) {
@@ -65,6 +73,7 @@ Counts race(const QString& path, const QByteArray& first, const QByteArray& seco
         }
     });
     Counts counts;
+    counts.opens = opens;
     for (int i = 0; i < opens; ++i) {
         const PictureRead read = readPicture(path, box);
         if (!read.ok()) {
@@ -99,11 +108,13 @@ int main(int argc, char** argv) {
     const QByteArray smaller = bitmapBytes(distinctPicture(150, 120));
 
     const Counts inPlace = race(path, first, second, rewriteInPlace, opens);
+    const Counts nowAndThen = race(path, first, second, rewriteInPlaceNowAndThen, opens / 10);
     const Counts renamed = race(path, first, smaller, renameOver, opens);
     for (const auto& [name, counts] :
-         {std::pair{"rewritten in place", inPlace}, std::pair{"renamed over", renamed}}) {
-        std::printf("%-20s opens %d: old %d, new %d, refused %d, wrong %d\n", name, opens,
+         {std::pair{"rewritten in place", inPlace}, std::pair{"rewritten every 200 ms", nowAndThen},
+          std::pair{"renamed over", renamed}}) {
+        std::printf("%-24s opens %d: old %d, new %d, refused %d, wrong %d\n", name, counts.opens,
                     counts.old, counts.replaced, counts.refused, counts.wrong);
     }
-    return inPlace.wrong + renamed.wrong == 0 ? 0 : 1;
+    return inPlace.wrong + nowAndThen.wrong + renamed.wrong == 0 ? 0 : 1;
 }
