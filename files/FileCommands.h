@@ -29,8 +29,10 @@ public:
     // that name: the menu, the command line and a drop on the window all come
     // here, with the same rules and the same messages, also in the middle of a
     // selection. `path` is absolute. An empty path reads nothing and captures
-    // what picOne shows. Returns false when the file could not be read; the
-    // user has then been told and nothing changed.
+    // what picOne shows. The file is read on a worker thread while the window
+    // waits (files/BackgroundRead.h). Returns false when the file could not be
+    // read, the user having been told, or when the user cancelled the read;
+    // nothing changed then.
     bool OpenFile(const QString& path);
     // Click of mnuSaven: asks for a name and writes picOne's image under it.
     void SaveAs();
