@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,11 +13,16 @@ namespace vorunda {
 
 namespace {
 
+// How long the window may simply block on a read before it shows that it is
+// busy: short enough that nobody notices, long enough for a usual picture.
+constexpr std::chrono::milliseconds BLOCKING_WAIT{30};
+
 // What the worker and the waiting window share. The worker outlives the
 // wait when the user cancels, so it holds its own reference and reaches the
 // window only through `receiver`, which the window withdraws before leaving.
 struct SharedRead {
     std::mutex lock;
+    std::condition_variable finished;
     std::optional<PictureRead> result;
     QObject* receiver = nullptr; // guarded by `lock`
 };
@@ -49,6 +55,7 @@ std::optional<PictureRead> readInBackground(QWidget* window, std::function<Pictu
         PictureRead done = read();
         const std::lock_guard<std::mutex> guard(shared->lock);
         shared->result = std::move(done);
+        shared->finished.notify_all();
         if (shared->receiver != nullptr) {
             // Delivered on the window's thread; dropped if the receiver is gone.
             QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
@@ -59,6 +66,16 @@ std::optional<PictureRead> readInBackground(QWidget* window, std::function<Pictu
         const std::lock_guard<std::mutex> guard(shared->lock);
         return shared->result.has_value();
     };
+    // Most reads end within a few milliseconds: the window simply waits for
+    // those, with no pointer change and no event loop of its own.
+    {
+        std::unique_lock<std::mutex> guard(shared->lock);
+        if (shared->finished.wait_for(guard, BLOCKING_WAIT,
+                                      [&shared] { return shared->result.has_value(); })) {
+            shared->receiver = nullptr;
+            return std::move(shared->result);
+        }
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!finished()) {
         QTimer::singleShot(QUIET_WAIT, &loop, &QEventLoop::quit);

@@ -14,8 +14,9 @@ namespace vorunda {
 inline constexpr std::chrono::milliseconds QUIET_WAIT{300};
 
 // Runs `read` on a worker thread and waits for it without freezing `window`:
-// the busy pointer shows from the start, user input waits for the first
-// QUIET_WAIT, and after that a modal progress dialog offers "キャンセル".
+// a read that ends within a few tens of milliseconds is simply waited for;
+// after that the busy pointer shows, user input waits until QUIET_WAIT has
+// passed, and then a modal progress dialog offers "キャンセル".
 // Returns what `read` gave, or nothing when the user cancelled; a cancelled
 // read finishes on its own and its result is dropped. For the caller the call
 // is synchronous.
