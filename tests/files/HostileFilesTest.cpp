@@ -95,6 +95,7 @@ private slots:
     void unwrittenAndUnknownPixelsHaveTheirColours();
     void pathsTellTheRealReason_data();
     void pathsTellTheRealReason();
+    void folderThatMayNotBeEnteredIsNamed();
     void corpusReplaysThroughOpen();
     void cleanupTestCase();
 
@@ -252,6 +253,22 @@ void HostileFilesTest::pathsTellTheRealReason() {
     QFETCH(QString, reason);
     const PictureRead read = readPicture(path, BOX);
     QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+}
+
+// Root enters every folder, so this runs only for other users.
+void HostileFilesTest::folderThatMayNotBeEnteredIsNamed() {
+    if (geteuid() == 0) {
+        QSKIP("root may enter every folder");
+    }
+    QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("closed")));
+    const QString picture = generated(QStringLiteral("closed/picture.bmp"));
+    QVERIFY(writeBytes(picture, bitmapBytes(distinctPicture(4, 4))));
+    QVERIFY(QFile::setPermissions(generated(QStringLiteral("closed")), QFileDevice::Permissions()));
+    const PictureRead read = readPicture(picture, BOX);
+    QFile::setPermissions(generated(QStringLiteral("closed")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY2(read.failure.contains(QStringLiteral("フォルダーに入る権限がありません")),
+             qPrintable(read.failure));
 }
 
 // Every file of the corpus through the real Open: each one is either shown
