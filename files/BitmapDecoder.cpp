@@ -333,17 +333,38 @@ private:
         }
         const std::size_t shownBytes =
             std::size_t((std::uint64_t(result_.shownWidth) * bits + 7) / 8);
+        const std::uint64_t shownHeight = std::uint64_t(result_.shownHeight);
+        // The shown rows lie together in the file (at its end for bottom-up
+        // rows): where they are not much wider than the shown part, one read
+        // takes them all, as each read costs far more than its bytes.
+        const bool together = rowSize <= 2 * shownBytes + 4096;
+        std::vector<std::uint8_t> block;
         std::vector<std::uint8_t> row(shownBytes);
-        for (int y = 0; y < result_.shownHeight; ++y) {
-            const std::uint64_t fileRow =
-                layout_.topDown ? std::uint64_t(y) : height - 1 - std::uint64_t(y);
-            if (file_.readAt(dataStart_ + fileRow * rowSize, row.data(), shownBytes) !=
-                shownBytes) {
+        if (together) {
+            const std::uint64_t firstRow = layout_.topDown ? 0 : height - shownHeight;
+            block.resize(std::size_t(rowSize * shownHeight));
+            if (file_.readAt(dataStart_ + firstRow * rowSize, block.data(), block.size()) !=
+                block.size()) {
                 return refuse(BitmapProblem::CutShort);
+            }
+        }
+        for (int y = 0; y < result_.shownHeight; ++y) {
+            const std::uint8_t* bytes = row.data();
+            if (together) {
+                const std::uint64_t blockRow =
+                    layout_.topDown ? std::uint64_t(y) : shownHeight - 1 - std::uint64_t(y);
+                bytes = &block[std::size_t(blockRow * rowSize)];
+            } else {
+                const std::uint64_t fileRow =
+                    layout_.topDown ? std::uint64_t(y) : height - 1 - std::uint64_t(y);
+                if (file_.readAt(dataStart_ + fileRow * rowSize, row.data(), shownBytes) !=
+                    shownBytes) {
+                    return refuse(BitmapProblem::CutShort);
+                }
             }
             std::uint32_t* out = &result_.pixels[std::size_t(y) * std::size_t(result_.shownWidth)];
             for (int x = 0; x < result_.shownWidth; ++x) {
-                out[x] = pixelFrom(row.data(), x);
+                out[x] = pixelFrom(bytes, x);
             }
         }
         return true;

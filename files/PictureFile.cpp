@@ -53,10 +53,19 @@ QString openReason(int error, const QByteArray& name) {
     }
 }
 
-// FNV-1a, 64 bits: enough to tell a range that reads differently.
+// Eight bytes a step, then the rest byte by byte: enough to tell a range
+// that reads differently, at memory speed.
 std::uint64_t digested(std::uint64_t digest, const std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+    constexpr std::uint64_t PRIME = 0x100000001B3ull;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        digest = (digest ^ word) * PRIME;
+        digest ^= digest >> 29;
+    }
+    for (; i < count; ++i) {
+        digest = (digest ^ bytes[i]) * PRIME;
     }
     return digest;
 }

@@ -44,7 +44,9 @@ std::vector<BitmapRecipe> wellFormedBitmaps() {
         {108, 32, 0, 0, bgra},   {108, 8, 0, 0, argb},      {124, 32, 3, 0, argb},
         {124, 32, 3, 0, xrgb},
     };
-    const std::vector<std::pair<int, int>> sizes{{1, 1}, {7, 5}, {33, 17}, {300, 250}, {213, 300}};
+    // The widest is read row by row, the others in one block.
+    const std::vector<std::pair<int, int>> sizes{{1, 1},     {7, 5},     {33, 17},
+                                                 {300, 250}, {213, 300}, {2500, 40}};
     for (const Kind& kind : kinds) {
         for (const auto& [width, height] : sizes) {
             for (const bool topDown : {false, true}) {
