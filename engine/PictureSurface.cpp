@@ -1,5 +1,8 @@
 #include "PictureSurface.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace vorunda {
 
 namespace {
@@ -24,6 +27,16 @@ void PictureSurface::writeBlock(PixelBlock block, const Color* colors, std::ptrd
             writePixel(at(block.x + i), at(block.y + j), colors[j * stride + i]);
         }
     }
+}
+
+void PictureSurface::moveBlock(PixelBlock from, int toX, int toY) {
+    if (from.width <= 0 || from.height <= 0) {
+        return;
+    }
+    std::vector<Color> colors(static_cast<std::size_t>(from.width) *
+                              static_cast<std::size_t>(from.height));
+    readBlock(from, colors.data(), from.width);
+    writeBlock({toX, toY, from.width, from.height}, colors.data(), from.width);
 }
 
 void PictureSurface::writeRun(double originX, int firstOffset, int y, const Color* colors,

@@ -74,6 +74,13 @@ public:
     virtual void readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const;
     virtual void writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride);
 
+    // Moves the block `from` to the block of the same size whose top-left
+    // pixel is (toX, toY), as readBlock of `from` followed by writeBlock of
+    // what it read: every pixel is read before any is written, a pixel outside
+    // the area moves as NO_COLOR, and only pixels inside take a write. A
+    // surface that moves blocks faster overrides it with the same result.
+    virtual void moveBlock(PixelBlock from, int toX, int toY);
+
     // Writes colors[0 .. count - 1] along row y, color i to the pixel that
     // writePixel(float(originX + (firstOffset + i)), y) would set, in that
     // order: a fractional originX is rounded pixel by pixel, as single writes

@@ -21,8 +21,6 @@ struct PanScratch {
     // The saved rows (strip index by column, STRIPS rows of POSITIONS) or
     // columns (row by strip index, POSITIONS rows of STRIPS).
     std::array<Color, STRIPS * POSITIONS> strip{};
-    // One row on its way from its old place to its new one.
-    std::array<Color, POSITIONS> line{};
 };
 
 int widthOf(const PictureSurface& surface) {
@@ -41,13 +39,6 @@ bool canPan(int alongShift, int acrossShift) {
            acrossShift <= LARGEST;
 }
 
-// Copies a piece of one row, `from`, to the row piece of the same width
-// starting at (toX, toY); every pixel is read before any is written.
-void moveRow(PictureSurface& surface, PixelBlock from, int toX, int toY, PanScratch& scratch) {
-    surface.readBlock(from, scratch.line.data(), POSITIONS);
-    surface.writeBlock({toX, toY, from.width, 1}, scratch.line.data(), POSITIONS);
-}
-
 } // namespace
 
 void PanUp(PictureSurface& surface) {
@@ -63,7 +54,7 @@ void PanUp(PictureSurface& surface) {
     // is overwritten. The last row visited, H - 30, reads row H (NO_COLOR);
     // the restore pass covers it.
     for (int y = 0; y <= height - PAN_SHIFT; ++y) {
-        moveRow(surface, {0, y + PAN_SHIFT, width + 1, 1}, 0, y, scratch);
+        surface.moveBlock({0, y + PAN_SHIFT, width + 1, 1}, 0, y);
     }
     // Restore the saved rows at the bottom, H - 30 .. H. Strip index 30 was
     // never filled; it lands on row H, outside the area, without effect.
@@ -84,7 +75,7 @@ void PanDown(PictureSurface& surface) {
     // row is read before it is overwritten. The first write goes to row H,
     // outside the area, without effect.
     for (int y = height - PAN_SHIFT; y >= 0; --y) {
-        moveRow(surface, {0, y, width + 1, 1}, 0, y + PAN_SHIFT, scratch);
+        surface.moveBlock({0, y, width + 1, 1}, 0, y + PAN_SHIFT);
     }
     // Restore the saved rows at the top, 0 .. 29.
     surface.writeBlock({0, 0, width + 1, PAN_SHIFT}, scratch.strip.data(), POSITIONS);
@@ -108,7 +99,7 @@ void PanLeft(PictureSurface& surface) {
     // Shift leftward: columns 0 .. W - 30 take columns 30 .. W; column W - 30
     // reads column W (NO_COLOR) and is covered by the restore pass.
     for (int y = 0; y <= height; ++y) {
-        moveRow(surface, {PAN_SHIFT, y, width - PAN_SHIFT + 1, 1}, 0, y, scratch);
+        surface.moveBlock({PAN_SHIFT, y, width - PAN_SHIFT + 1, 1}, 0, y);
     }
     // Restore the saved columns at the right, W - 30 .. W; strip index 30
     // lands on column W without effect.
@@ -127,7 +118,7 @@ void PanRight(PictureSurface& surface) {
     // Shift rightward: columns 30 .. W take columns 0 .. W - 30; the write to
     // column W has no effect.
     for (int y = 0; y <= height; ++y) {
-        moveRow(surface, {0, y, width - PAN_SHIFT + 1, 1}, PAN_SHIFT, y, scratch);
+        surface.moveBlock({0, y, width - PAN_SHIFT + 1, 1}, PAN_SHIFT, y);
     }
     // Restore the saved columns at the left, 0 .. 29.
     surface.writeBlock({0, 0, PAN_SHIFT, height + 1}, scratch.strip.data(), STRIPS);

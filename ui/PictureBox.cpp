@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -160,6 +161,46 @@ void PictureBox::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_
         const Color* in = colors + j * stride;
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(block.y + j));
         toRgb(in + columns.first, line + (block.x + columns.first), columns.last - columns.first);
+    }
+    changed();
+}
+
+void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
+    const QSize inner = innerSize();
+    if (image_.size() != inner) {
+        PictureSurface::moveBlock(from, toX, toY); // not yet fitted
+        return;
+    }
+    const Clipped targetColumns = clip(toX, from.width, inner.width());
+    const Clipped targetRows = clip(toY, from.height, inner.height());
+    if (targetColumns.first == targetColumns.last || targetRows.first == targetRows.last) {
+        return;
+    }
+    // Of the target columns, those whose source lies inside; the rest take
+    // NO_COLOR, as a read outside gives it.
+    const Clipped sourceColumns = clip(from.x, from.width, inner.width());
+    const int first = std::max(targetColumns.first, sourceColumns.first);
+    const int last = std::max(first, std::min(targetColumns.last, sourceColumns.last));
+    const QRgb outside = toRgb(NO_COLOR);
+    // Rows are taken in the order that reads each source row before a target
+    // row covers it; within a row the copy comes first and the NO_COLOR
+    // pixels after it, so none of them covers a pixel still to be copied.
+    const bool upward = toY <= from.y;
+    const int count = targetRows.last - targetRows.first;
+    for (int n = 0; n < count; ++n) {
+        const int j = upward ? targetRows.first + n : targetRows.last - 1 - n;
+        auto* target = reinterpret_cast<QRgb*>(image_.scanLine(toY + j));
+        const int sourceRow = from.y + j;
+        if (sourceRow >= 0 && sourceRow < inner.height() && first < last) {
+            const auto* source = reinterpret_cast<const QRgb*>(image_.constScanLine(sourceRow));
+            std::memmove(target + (toX + first), source + (from.x + first),
+                         static_cast<std::size_t>(last - first) * sizeof(QRgb));
+            std::fill(target + (toX + targetColumns.first), target + (toX + first), outside);
+            std::fill(target + (toX + last), target + (toX + targetColumns.last), outside);
+        } else {
+            std::fill(target + (toX + targetColumns.first), target + (toX + targetColumns.last),
+                      outside);
+        }
     }
     changed();
 }

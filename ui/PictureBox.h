@@ -37,6 +37,10 @@ public:
     void readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const override;
     void writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) override;
     void writeRun(double originX, int firstOffset, int y, const Color* colors, int count) override;
+    // Moves the kept image's pixels as they are, with no conversion: every
+    // pixel of the kept image is opaque, so a pixel read and written back
+    // through Color is the very pixel it was.
+    void moveBlock(PixelBlock from, int toX, int toY) override;
 
     // Makes `picture` the box's picture: drawn from the top-left corner at its
     // own size in pixels, cut off at the box's edges, the uncovered pixels in
