@@ -15,6 +15,17 @@ bool insideGrid(int index) {
     return index >= 0 && index < GRID_SIZE;
 }
 
+// The elevation in degrees of the point dy rows above the centre in a column
+// whose half-height is rho.
+double elevation(double rho, int dy) {
+    double t2 = rho * rho - static_cast<double>(dy * dy);
+    if (t2 < 0.01) {
+        t2 = 0.01;
+    }
+    const double depth = std::sqrt(t2);
+    return std::atan(dy / depth) * DEG_PER_RAD;
+}
+
 // What the squeeze works out for the point at (dx, dy): its shape and the row
 // it is written to. Both depend on dx only through dx * dx, so the points
 // (dx, dy) and (-dx, dy) share one path, worked out once per squeeze, and each
@@ -69,15 +80,22 @@ public:
         // Every path up to pathCount is filled below.
         paths_ = scratch.paths.reserve(pathCount);
         pathCount_ = pathCount;
-        forEachPath([&](int dx, int dy, PointPath& path) {
-            const double rho = rhos_[static_cast<std::size_t>(dx)];
-            double t2 = rho * rho - static_cast<double>(dy * dy);
-            if (t2 < 0.01) {
-                t2 = 0.01;
+        // Rows dy and -dy have the same width and depths, and atan is odd bit
+        // for bit over every quotient a circle of radius up to 150 can form
+        // (a test walks them all): row -dy takes row dy's angles negated, and
+        // only half the rows call atan. Row 0 keeps its own +0.
+        for (int dy = 0; dy <= radius_ - 1; ++dy) {
+            PointPath* const row = paths_ + rowStarts_[rowIndex(dy)];
+            PointPath* const mirror = paths_ + rowStarts_[rowIndex(-dy)];
+            const int w = halfWidths_[rowIndex(dy)];
+            for (int dx = 0; dx < w; ++dx) {
+                const double angle = elevation(rhos_[static_cast<std::size_t>(dx)], dy);
+                row[dx].angle = angle;
+                if (dy != 0) {
+                    mirror[dx].angle = -angle;
+                }
             }
-            const double depth = std::sqrt(t2);
-            path.angle = std::atan(dy / depth) * DEG_PER_RAD;
-        });
+        }
         forEachPath([&](int dx, int, PointPath& path) {
             const double rho = rhos_[static_cast<std::size_t>(dx)];
             const double turnedAngle = path.angle - stretch_;

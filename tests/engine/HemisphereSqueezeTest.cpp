@@ -5,7 +5,9 @@
 #include "engine/PixelGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -337,11 +339,12 @@ TEST_F(Squeeze, PaintCircleHandsTheSurfaceRealCoordinates) {
     EXPECT_EQ(surface.writes[2], (testing::PixelWrite{102.5f, 100.0f, 0x00BB0000}));
 }
 
-// The gather reads row centerY - dy instead of rounding centerY minus the
-// gathered lift rho * sin(angle): the same row as long as the lift stays within
-// a quarter pixel of dy. It does, by far, for every point of every circle.
-TEST(SqueezeGather, LiftIsTheRowOffsetForEveryCircle) {
-    double largestGap = 0.0;
+namespace {
+
+// Calls visit(rho, dy, quotient) for every point (dx, dy) of every circle up
+// to r = 150, dx from 0 (the paths depend on dx only through dx * dx), with
+// the column's half-height rho and the quotient whose atan is its elevation.
+template <typename Visit> void forEveryPointOfEveryCircle(Visit visit) {
     for (int r = 1; r <= 150; ++r) {
         for (int dy = 1 - r; dy <= r - 1; ++dy) {
             for (int dx = 0; dx < halfWidth(r, dy); ++dx) {
@@ -350,13 +353,41 @@ TEST(SqueezeGather, LiftIsTheRowOffsetForEveryCircle) {
                 const double rho = std::sqrt(t1);
                 double t2 = rho * rho - dy * dy;
                 t2 = t2 < 0.01 ? 0.01 : t2;
-                const double angle = std::atan(dy / std::sqrt(t2)) * DEG_PER_RAD;
-                const double lift = rho * std::sin(angle * RAD_PER_DEG);
-                largestGap = std::max(largestGap, std::abs(lift - dy));
+                visit(rho, dy, dy / std::sqrt(t2));
             }
         }
     }
+}
+
+} // namespace
+
+// The gather reads row centerY - dy instead of rounding centerY minus the
+// gathered lift rho * sin(angle): the same row as long as the lift stays within
+// a quarter pixel of dy. It does, by far, for every point of every circle.
+TEST(SqueezeGather, LiftIsTheRowOffsetForEveryCircle) {
+    double largestGap = 0.0;
+    forEveryPointOfEveryCircle([&](double rho, int dy, double quotient) {
+        const double angle = std::atan(quotient) * DEG_PER_RAD;
+        const double lift = rho * std::sin(angle * RAD_PER_DEG);
+        largestGap = std::max(largestGap, std::abs(lift - dy));
+    });
     EXPECT_LT(largestGap, 1e-9);
+}
+
+// The squeeze takes the atan of each row dy above the centre and gives row -dy
+// the same angles negated. That is exact only if atan(-q) is -atan(q) to the
+// last bit for every quotient q a circle can form: checked for all of them.
+TEST(SqueezeAngles, MirroredRowsHaveExactlyNegatedAngles) {
+    int differing = 0;
+    forEveryPointOfEveryCircle([&](double, int dy, double quotient) {
+        if (dy > 0) {
+            const double above = std::atan(quotient) * DEG_PER_RAD;
+            const double below = std::atan(-quotient) * DEG_PER_RAD;
+            differing +=
+                std::bit_cast<std::uint64_t>(below) != std::bit_cast<std::uint64_t>(-above);
+        }
+    });
+    EXPECT_EQ(differing, 0);
 }
 
 // A circle that would reach past the grids (the selection never produces
