@@ -2,7 +2,10 @@
 // input (mouse clicks on picOne and the buttons, the menu commands, the file
 // dialogs answered by a stand-in), timed from its input until picOne has been
 // repainted. Beside each, in the same run, its floor: the least work the same
-// operation needs on plain memory, plus one repaint of the box.
+// operation needs on plain memory, plus one repaint of the box; and the same
+// floor repainting, besides the box, the widgets whose look the operation
+// changes (its caption, the buttons and menu bar entries it switches, the
+// button clicked), since no way of doing the operation paints less.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/vorunda_latency [REPETITIONS]
 
@@ -19,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -129,7 +134,13 @@ public:
     }
 };
 
-// The floors: the least work of each operation on plain memory.
+// Widgets whose look an operation changes besides picOne: its caption, the
+// buttons it enables or disables, the menu bar whose entries it greys, the
+// button it is clicked on. Any way of doing the operation repaints them.
+using Widgets = std::vector<QWidget*>;
+
+// The floors: the least work of each operation on plain memory, then one
+// repaint of the box and of the widgets given, as they stand.
 class Floors {
 public:
     Floors(PictureBox& box, const QString& smallPath, const QString& largePath,
@@ -138,7 +149,7 @@ public:
           image_(distinctPicture(BOX_W, BOX_H)), grids_(std::make_unique<EngineState>()) {}
 
     // A cyclic shift of the whole picture by 30 rows or by 30 columns.
-    void pan(bool rows) {
+    void pan(bool rows, const Widgets& shown) {
         auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
         const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
         if (rows) {
@@ -149,11 +160,11 @@ public:
                 std::rotate(line, line + PAN, line + BOX_W);
             }
         }
-        box_.repaint();
+        repaint(shown);
     }
 
     // Start: the picture into both grids.
-    void start() {
+    void start(const Widgets& shown) {
         for (int y = 0; y < BOX_H; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
             for (int x = 0; x < BOX_W; ++x) {
@@ -162,11 +173,11 @@ public:
                 grids_->workGrid.at(x, y) = color;
             }
         }
-        box_.repaint();
+        repaint(shown);
     }
 
     // Redo: the grid back into the picture.
-    void redo() {
+    void redo(const Widgets& shown) {
         for (int y = 0; y < BOX_H; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
             for (int x = 0; x < BOX_W; ++x) {
@@ -174,7 +185,7 @@ public:
                 line[x] = qRgb(redOf(color), greenOf(color), blueOf(color));
             }
         }
-        box_.repaint();
+        repaint(shown);
     }
 
     // The state an accepted second click left, taken over untimed.
@@ -192,7 +203,7 @@ public:
     }
 
     // The engine's share of the third click, painting onto plain memory.
-    void thirdClick(double angle) {
+    void thirdClick(double angle, const Widgets& shown) {
         EngineState& state = *grids_;
         ImageEngine engine(state, memory_);
         state.turnAngle = angle;
@@ -202,12 +213,12 @@ public:
         state.turnAngle = -angle;
         engine.RotateDisc();
         engine.PaintCircle();
-        box_.repaint();
+        repaint(shown);
     }
 
     // Open: the rows the box shows, read and turned into a picture. The small
     // picture is read whole, the large one a shown row's pixels at a time.
-    void open(bool large) {
+    void open(bool large, const Widgets& shown) {
         const int side = large ? LARGE_SIDE : BOX_W;
         const qint64 rowSize = (qint64(side) * 3 + 3) / 4 * 4;
         QFile file(large ? largePath_ : smallPath_);
@@ -231,11 +242,11 @@ public:
                 line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
             }
         }
-        box_.repaint();
+        repaint(shown);
     }
 
     // Save As: the picture encoded and written in place.
-    void saveAs() {
+    void saveAs(const Widgets& shown) {
         const qsizetype rowSize = (BOX_W * 3 + 3) / 4 * 4;
         QByteArray bytes(54 + rowSize * BOX_H, '\0');
         char* out = bytes.data() + 54;
@@ -251,10 +262,17 @@ public:
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.commit();
-        box_.repaint();
+        repaint(shown);
     }
 
 private:
+    void repaint(const Widgets& shown) {
+        for (QWidget* widget : shown) {
+            widget->update();
+        }
+        box_.repaint();
+    }
+
     PictureBox& box_;
     QString smallPath_;
     QString largePath_;
@@ -323,6 +341,15 @@ int run(int repetitions) {
     Floors floors(*form.picOne(), smallPath, largePath, savePath);
 
     Samples floor;
+    Samples shownFloor;
+    // Open, Start and the third click switch the pan buttons and the menu
+    // bar's Start or Redo; Start and the third click also change the caption.
+    const Widgets availabilityShown = {form.menuBar(), form.cmdUe(), form.cmdSita(),
+                                       form.cmdHidari(), form.cmdMigi()};
+    const auto withCaption = [&](Widgets widgets) {
+        widgets.push_back(form.labMes());
+        return widgets;
+    };
     std::vector<long> clickFaults;
     const std::pair<const char*, QPushButton*> pans[] = {{"pan up", form.cmdUe()},
                                                          {"pan down", form.cmdSita()},
@@ -350,37 +377,51 @@ int run(int repetitions) {
         session.operation("Save As", [&] { session.command(form.mnuSaven(), savePath); });
         session.operation("Open 3000 x 3000", [&] { session.command(form.mnuLoad(), largePath); });
 
-        floor["Open 213 x 221"].push_back(timed([&] { floors.open(false); }));
-        floor["Start"].push_back(timed([&] { floors.start(); }));
         const auto& s = form.state().selection;
         const double angle =
             std::atan((s.rightY - s.leftY) / std::max(0.01, double{s.rightX} - s.leftX)) *
             DEG_PER_RAD;
-        floors.selectCircle(*selected);
-        floor["third click"].push_back(timed([&] { floors.thirdClick(angle); }));
-        floor["Redo"].push_back(timed([&] { floors.redo(); }));
-        for (const auto& [name, button] : pans) {
-            const bool rows = button == form.cmdUe() || button == form.cmdSita();
-            floor[name].push_back(timed([&] { floors.pan(rows); }));
+        // Each floor twice: with picOne's repaint alone, and with the widgets
+        // whose look the operation changes repainted as well.
+        for (Samples* samples : {&floor, &shownFloor}) {
+            const bool alone = samples == &floor;
+            const auto shown = [&](Widgets widgets) { return alone ? Widgets{} : widgets; };
+            Samples& f = *samples;
+            f["Open 213 x 221"].push_back(
+                timed([&] { floors.open(false, shown(availabilityShown)); }));
+            f["Start"].push_back(
+                timed([&] { floors.start(shown(withCaption(availabilityShown))); }));
+            floors.selectCircle(*selected);
+            f["third click"].push_back(
+                timed([&] { floors.thirdClick(angle, shown(withCaption(availabilityShown))); }));
+            f["Redo"].push_back(timed([&] { floors.redo(shown({form.menuBar()})); }));
+            for (const auto& [name, button] : pans) {
+                const bool rows = button == form.cmdUe() || button == form.cmdSita();
+                f[name].push_back(timed([&] { floors.pan(rows, shown({button})); }));
+            }
+            f["Save As"].push_back(timed([&] { floors.saveAs({}); }));
+            f["Open 3000 x 3000"].push_back(
+                timed([&] { floors.open(true, shown(availabilityShown)); }));
         }
-        floor["Save As"].push_back(timed([&] { floors.saveAs(); }));
-        floor["Open 3000 x 3000"].push_back(timed([&] { floors.open(true); }));
         QApplication::processEvents();
     }
 
     std::printf("%d repetitions, milliseconds from input until picOne is painted (handler: until\n"
-                "the input's handlers returned, before any painting)\n\n",
+                "the input's handlers returned, before any painting; floor: the least work and\n"
+                "picOne's repaint; shown: the same floor also repainting the widgets whose look\n"
+                "the operation changes)\n\n",
                 repetitions);
     const Samples& took = session.took;
-    std::printf("%-18s %9s %9s %9s %7s %9s\n", "operation", "median", "p90", "floor", "ratio",
-                "handler");
+    std::printf("%-18s %9s %9s %9s %7s %9s %7s %9s\n", "operation", "median", "p90", "floor",
+                "ratio", "shown", "ratio", "handler");
     for (const char* name : {"Start", "third click", "pan up", "pan down", "pan left", "pan right",
                              "Redo", "Open 213 x 221", "Open 3000 x 3000", "Save As"}) {
         const double median = percentile(took.at(name), 0.5);
         const double floorMedian = percentile(floor[name], 0.5);
-        std::printf("%-18s %9.3f %9.3f %9.3f %6.1fx %9.3f\n", name, median,
-                    percentile(took.at(name), 0.9), floorMedian, median / floorMedian,
-                    percentile(session.handlers.at(name), 0.5));
+        const double shownMedian = percentile(shownFloor[name], 0.5);
+        std::printf("%-18s %9.3f %9.3f %9.3f %6.1fx %9.3f %6.1fx %9.3f\n", name, median,
+                    percentile(took.at(name), 0.9), floorMedian, median / floorMedian, shownMedian,
+                    median / shownMedian, percentile(session.handlers.at(name), 0.5));
     }
     std::vector<long> later(clickFaults.begin() +
                                 std::min<std::ptrdiff_t>(2, std::ssize(clickFaults)),
