@@ -276,6 +276,10 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
     fitImageToInnerArea();
 }
 
+void PictureBox::focusInEvent(QFocusEvent*) {}
+
+void PictureBox::focusOutEvent(QFocusEvent*) {}
+
 QPointF PictureBox::innerPosition(const QPointF& widgetPosition) const {
     return widgetPosition - QPointF(contentsRect().topLeft());
 }

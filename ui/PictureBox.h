@@ -63,6 +63,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The box looks the same with and without the keyboard focus, so gaining
+    // or losing it asks for no repaint (a plain widget repaints itself whole
+    // then, and a click on a pan button after one on the picture would paint
+    // the picture an extra time).
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The width of the sunken border on every side.
