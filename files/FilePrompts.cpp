@@ -1,5 +1,7 @@
 #include "files/FilePrompts.h"
 
+#include "files/NameOnlyIconProvider.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -8,9 +10,12 @@ namespace vorunda {
 namespace {
 
 // Qt's own dialog rather than the desktop's, chosen before anything else is set
-// so that every later setting goes to the dialog that will be shown.
-void useQtDialog(QFileDialog& dialog) {
+// so that every later setting goes to the dialog that will be shown. Its
+// entries get icons and types from their names only, so that listing a folder
+// never reads a file. `icons` must outlive the dialog.
+void useQtDialog(QFileDialog& dialog, NameOnlyIconProvider& icons) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
 }
 
 std::optional<QString> runFileDialog(QFileDialog& dialog, const QString& proposedName,
@@ -34,8 +39,9 @@ std::optional<QString> runFileDialog(QFileDialog& dialog, const QString& propose
 
 std::optional<QString> QtFilePrompts::askOpenFileName(QWidget* parent, const QString& proposedName,
                                                       const QStringList& nameFilters) {
+    NameOnlyIconProvider icons;
     QFileDialog dialog(parent);
-    useQtDialog(dialog);
+    useQtDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return runFileDialog(dialog, proposedName, nameFilters);
@@ -44,8 +50,9 @@ std::optional<QString> QtFilePrompts::askOpenFileName(QWidget* parent, const QSt
 std::optional<QString> QtFilePrompts::askSaveFileName(QWidget* parent, const QString& proposedName,
                                                       const QStringList& nameFilters,
                                                       bool confirmOverwrite) {
+    NameOnlyIconProvider icons;
     QFileDialog dialog(parent);
-    useQtDialog(dialog);
+    useQtDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);

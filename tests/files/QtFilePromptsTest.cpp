@@ -8,13 +8,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 namespace vorunda::test {
 
@@ -54,6 +63,38 @@ void pressEnterInNameField(QFileDialog* dialog) {
     QTest::keyClick(nameField, Qt::Key_Return);
 }
 
+// Ends the whole test program when the code between construction and
+// destruction has not returned within `limit`: a window that stops answering
+// never returns, so no check after it could fail.
+class Watchdog {
+public:
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : thread_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!finished_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "FAIL: %s did not return within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(EXIT_FAILURE);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 // The real dialogs and message box, driven offscreen.
@@ -70,6 +111,8 @@ private slots:
     void saveAsAsksBeforeReplacing_data();
     void saveAsAsksBeforeReplacing();
     void warningIsAMessageBox();
+    void listingAFolderOpensNoEntry_data();
+    void listingAFolderOpensNoEntry();
 };
 
 void QtFilePromptsTest::filterInQtForm_data() {
@@ -219,6 +262,70 @@ void QtFilePromptsTest::warningIsAMessageBox() {
 
     QCOMPARE(shownText, QStringLiteral("ファイル「a.bmp」を開けませんでした。"));
     QCOMPARE(icon, QMessageBox::Warning);
+}
+
+void QtFilePromptsTest::listingAFolderOpensNoEntry_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("folder"); // empty: a scratch folder with a pipe
+    // Reading /proc/kmsg waits for the next kernel message, for good.
+    QTest::newRow("Open, /proc") << false << QStringLiteral("/proc");
+    QTest::newRow("Save As, /proc") << true << QStringLiteral("/proc");
+    QTest::newRow("Open, a pipe and a file without extension") << false << QString();
+}
+
+// The user types a folder into the file name field: the dialog lists it and
+// closes again, without opening any entry to guess its type.
+void QtFilePromptsTest::listingAFolderOpensNoEntry() {
+    QFETCH(bool, save);
+    QFETCH(QString, folder);
+    QTemporaryDir scratch;
+    // A file whose name tells nothing: only its content could give a type.
+    const QString unnamed = scratch.filePath(QStringLiteral("photo"));
+    if (folder.isEmpty()) {
+        folder = scratch.path();
+        // Opening a pipe for reading waits for a writer.
+        const QByteArray pipe = QFile::encodeName(scratch.filePath(QStringLiteral("picture.bmp")));
+        QVERIFY(mkfifo(pipe.constData(), 0600) == 0);
+        QVERIFY(writeBytes(unnamed, gifBytes(palettePicture(2, 2))));
+    }
+    // The dialog starts elsewhere, so that the listing it is watched for is the
+    // one the typed path asks for.
+    QTemporaryDir start;
+    CommonDialog1 dialog;
+    dialog.fileName = start.filePath(QStringLiteral("start.bmp"));
+    bool listed = false;
+    QString unnamedType;
+    whenShown<QFileDialog>([&](QFileDialog* shown) {
+        auto* model = shown->findChild<QFileSystemModel*>();
+        auto* nameField = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(model && nameField);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, shown,
+                         [&](const QString& path) { listed = listed || path == folder; });
+        nameField->clear();
+        QTest::keyClicks(nameField, folder + QLatin1Char('/'));
+        QTest::keyClick(nameField, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(listed, 10000);
+        const QModelIndex entry = model->index(unnamed);
+        unnamedType = entry.siblingAtColumn(2).data().toString();
+        shown->reject();
+    });
+
+    {
+        Watchdog watchdog("the file dialog listing a folder", std::chrono::seconds(30));
+        QVERIFY(!(save ? dialog.showSave(nullptr) : dialog.showOpen(nullptr)));
+    }
+    QVERIFY(listed);
+    if (folder == scratch.path()) {
+        const QMimeDatabase types;
+        const QString byName =
+            types.mimeTypeForFile(unnamed, QMimeDatabase::MatchExtension).comment();
+        const QString byContent =
+            types.mimeTypeForFile(unnamed, QMimeDatabase::MatchContent).comment();
+        if (byName == byContent) {
+            QSKIP("the type database does not know a GIF by its content");
+        }
+        QCOMPARE(unnamedType, byName);
+    }
 }
 
 } // namespace vorunda::test
