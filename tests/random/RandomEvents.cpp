@@ -570,7 +570,7 @@ bool Driver::run(int count) {
             if (programEnded()) {
                 continue; // judged at the top of the loop
             }
-            return fail("the window did not answer within " + std::to_string(PING_LIMIT.count()) +
+            return fail("the window did not answer within " + std::to_string(HANG_LIMIT.count()) +
                         " ms");
         }
     }
