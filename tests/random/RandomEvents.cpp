@@ -5,12 +5,11 @@
 //
 // Starts PROGRAM, waits for its main window, then sends COUNT events: clicks
 // anywhere (the picture, its border, the buttons, the scroll bar, the menu bar,
-// open menus and windows), keys (access keys, Enter, Escape, arrows, F1, ...),
-// menu commands, and actions in the windows the program opens: a path typed
-// into a file dialog (Open: a line of OPEN_PATHS; Save As: a line of
-// SAVE_PATHS, and nothing else, so the program writes nowhere else), Enter,
-// Escape, closing a window by its close box. The same seed gives the same
-// stream of choices.
+// open menus and windows; some right, double, wheel or dragging), keys (access keys, Enter, Escape,
+// arrows, F1, ...), menu commands, and actions in the windows the program opens: a path typed into
+// a file dialog (Open: a line of OPEN_PATHS; Save As: a line of SAVE_PATHS, and nothing else, so
+// the program writes nowhere else), Enter, Escape, closing a window by its close box. The same seed
+// gives the same stream of choices.
 //
 // After every event the driver sends the main window _NET_WM_PING and waits
 // for the answer on the root window. The toolkit answers on its window thread,
@@ -404,12 +403,39 @@ bool Driver::fail(const std::string& why) {
     return false;
 }
 
+// Mostly a left click; sometimes a right click, a wheel turn, a double click
+// or a drag to another point of the window.
 void Driver::clickInside(const Box& box, const char* kind) {
     const int x = main_.x + box.left + random_.below(box.width);
     const int y = main_.y + (main_.height - CLIENT_HEIGHT) + box.top + random_.below(box.height);
-    const unsigned button = random_.below(10) == 0 ? 3 : 1;
-    note(kind, std::to_string(x) + "," + std::to_string(y) + " button " + std::to_string(button));
-    click(x, y, button);
+    const std::string where = std::to_string(x) + "," + std::to_string(y);
+    const int gesture = random_.below(100);
+    if (gesture < 70) {
+        note(kind, where + " left");
+        click(x, y, 1);
+    } else if (gesture < 80) {
+        note(kind, where + " right");
+        click(x, y, 3);
+    } else if (gesture < 85) {
+        const unsigned wheel = random_.below(2) == 0 ? 4 : 5;
+        note(kind, where + (wheel == 4 ? " wheel up" : " wheel down"));
+        click(x, y, wheel);
+    } else if (gesture < 93) {
+        note(kind, where + " double");
+        click(x, y, 1);
+        click(x, y, 1);
+    } else {
+        const int toX = main_.x + random_.below(main_.width);
+        const int toY = main_.y + random_.below(main_.height);
+        note(kind, where + " drag to " + std::to_string(toX) + "," + std::to_string(toY));
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), (x + toX) / 2, (y + toY) / 2,
+                             CurrentTime);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), toX, toY, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
 }
 
 // A command by its access keys, as a person picks it from the menus. Exit is
