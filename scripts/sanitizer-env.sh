@@ -5,7 +5,7 @@
 # instrumented; what they keep until exit on purpose is listed in
 # tests/sanitizer/leaks.supp, by library, never by our own code.
 sanitizer_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$sanitizer_root/tests/sanitizer/leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 unset sanitizer_root
