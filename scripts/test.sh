@@ -19,6 +19,6 @@ echo "== All but the end-to-end tests under AddressSanitizer and UndefinedBehavi
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVORUNDA_ENGINE_ONLY=OFF -DVORUNDA_SANITIZE=ON >/dev/null
 cmake --build build-sanitize
-# shellcheck source=sanitizer-env.sh
+# shellcheck source=scripts/sanitizer-env.sh
 source scripts/sanitizer-env.sh
 (cd build-sanitize && ctest --output-on-failure --timeout 600 -j "$jobs" --label-exclude e2e)
