@@ -24,7 +24,9 @@
 // status 0.
 //
 // Prints the seed, the events of each kind, the slowest answer and, on
-// failure, the last events sent. Exit status 0 when all went well.
+// failure, the last events sent. Exit status 0 when all went well. With
+// RANDOM_EVENTS_LOG set, every event goes to that file; with
+// RANDOM_EVENTS_STACKS, the stacks of a hanging program go to that file.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -115,6 +117,8 @@ public:
     bool run(int count);
     void report(std::FILE* out) const;
     void endProgram(const char* stacksPath);
+    // Every event sent, one a line, to compare two runs of one seed.
+    void logEventsTo(std::FILE* log) { eventLog_ = log; }
 
 private:
     // The program.
@@ -162,6 +166,7 @@ private:
     milliseconds slowest_{0};
     int restarts_ = 0;
     int late_ = 0;
+    std::FILE* eventLog_ = nullptr;
     std::string failure_;
 };
 
@@ -392,6 +397,9 @@ bool Driver::ping() {
 
 void Driver::note(const std::string& kind, const std::string& detail) {
     ++counts_[kind];
+    if (eventLog_ != nullptr) {
+        std::fprintf(eventLog_, "%s %s\n", kind.c_str(), detail.c_str());
+    }
     recent_.push_back(kind + " " + detail);
     if (recent_.size() > 25) {
         recent_.pop_front();
@@ -716,7 +724,15 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     const auto started = Clock::now();
     Driver driver(display, seed, std::move(openPaths), std::move(savePaths), std::move(program));
+    std::FILE* eventLog = nullptr;
+    if (const char* path = std::getenv("RANDOM_EVENTS_LOG")) {
+        eventLog = std::fopen(path, "w");
+        driver.logEventsTo(eventLog);
+    }
     const bool passed = driver.run(count);
+    if (eventLog != nullptr) {
+        std::fclose(eventLog);
+    }
     driver.endProgram(std::getenv("RANDOM_EVENTS_STACKS"));
     driver.report(stdout);
     std::printf("duration %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());

@@ -51,7 +51,9 @@ step "$(grep -c . "$E2E_WORK/open-paths") paths to open, $(grep -c . "$E2E_WORK/
 start_display
 log="$E2E_WORK/program.log"
 status=0
-(cd "$E2E_WORK/cwd" && RANDOM_EVENTS_STACKS="$E2E_WORK/hang-stacks.txt" setpriv --pdeathsig KILL "$RANDOM_EVENTS" "$seed" "$count" \
+# Every event sent goes to events.log (kept with E2E_KEEP=1 or on failure).
+export RANDOM_EVENTS_LOG="$E2E_WORK/events.log" RANDOM_EVENTS_STACKS="$E2E_WORK/hang-stacks.txt"
+(cd "$E2E_WORK/cwd" && setpriv --pdeathsig KILL "$RANDOM_EVENTS" "$seed" "$count" \
     "$E2E_WORK/open-paths" "$E2E_WORK/save-paths" "$VORUNDA") 2>"$log" || status=$?
 
 reports=$(grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Undefined|Leak)' "$log" || true)
