@@ -4,12 +4,17 @@
 //   random_events SEED COUNT OPEN_PATHS SAVE_PATHS PROGRAM [ARGS...]
 //
 // Starts PROGRAM, waits for its main window, then sends COUNT events: clicks
-// anywhere (the picture, its border, the buttons, the scroll bar, the menu bar,
-// open menus and windows; some right, double, wheel or dragging), keys (access keys, Enter, Escape,
-// arrows, F1, ...), menu commands, and actions in the windows the program opens: a path typed into
-// a file dialog (Open: a line of OPEN_PATHS; Save As: a line of SAVE_PATHS, and nothing else, so
-// the program writes nowhere else), Enter, Escape, closing a window by its close box. The same seed
-// gives the same stream of choices.
+// anywhere (the picture, its border, the buttons, the scroll bar, the menu
+// bar, open menus and windows; some right, double, wheel or dragging), keys
+// (access keys, Enter, Escape, arrows, F1, ...), menu commands, and actions in
+// the windows the program opens: a path typed into a file dialog (Open: a line
+// of OPEN_PATHS; Save As: a line of SAVE_PATHS, and nothing else, so the
+// program writes nowhere else), Enter, Escape, closing a window by its close
+// box. The seed fixes every choice, and each choice depends only on the seed
+// and on which window is on top. Two runs of one seed therefore send the same
+// events until the program's own background work makes them differ: a file
+// dialog lists folders on a thread of its own, so whether its completion list
+// is open when Escape arrives can vary.
 //
 // After every event the driver sends the main window _NET_WM_PING and waits
 // for the answer on the root window. The toolkit answers on its window thread,
