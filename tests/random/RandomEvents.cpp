@@ -3,7 +3,8 @@
 //
 //   random_events SEED COUNT OPEN_PATHS SAVE_PATHS PROGRAM [ARGS...]
 //
-// Starts PROGRAM, waits for its main window, then sends COUNT events: clicks
+// Starts PROGRAM, waits for its main window, opens each line of OPEN_PATHS
+// once through the menu and the Open dialog, then sends COUNT events: clicks
 // anywhere (the picture, its border, the buttons, the scroll bar, the menu
 // bar, open menus and windows; some right, double, wheel or dragging), keys
 // (access keys, Enter, Escape, arrows, F1, ...), menu commands, and actions in
@@ -150,6 +151,8 @@ private:
     void dialogEvent(const TopWindow& dialog, DialogKind kind);
     void clickInside(const Box& box, const char* kind);
     void menuCommand();
+    bool openEachPath();
+    bool answered();
     void randomKey();
 
     bool ping();
@@ -585,8 +588,73 @@ void Driver::randomEvent() {
     }
 }
 
+// Whether the window answers; a program that has ended is judged by the
+// caller from its status.
+bool Driver::answered() {
+    if (ping() || programEnded()) {
+        return true;
+    }
+    return fail("the window did not answer within " + std::to_string(HANG_LIMIT.count()) + " ms");
+}
+
+// Before the random stream: every path to open, once each, through the menu
+// and the Open dialog, then whatever the program says is dismissed. However
+// short the run, each hostile file is opened at least once.
+bool Driver::openEachPath() {
+    for (const std::string& path : openPaths_) {
+        focus(main_.id);
+        key(XK_f, true);
+        if (!answered()) {
+            return false;
+        }
+        key(XK_o);
+        if (!answered()) {
+            return false;
+        }
+        // The menu closes first; the dialog comes a moment later.
+        std::vector<TopWindow> windows;
+        const auto deadline = Clock::now() + milliseconds(5000);
+        while (true) {
+            windows = topWindows();
+            if (!windows.empty() && windows.back().id != main_.id &&
+                dialogKind(windows.back(), windows) == DialogKind::Open) {
+                break;
+            }
+            if (Clock::now() > deadline) {
+                return fail("Open did not show its dialog before " + path);
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        note("dialog-open-path", path);
+        focus(windows.back().id);
+        key(XK_a, false, true);
+        type(path);
+        key(XK_Return);
+        // A folder or /proc/ leaves the dialog open; a refused file brings a
+        // message. Escape and close boxes until only the main window is left.
+        for (int tries = 0; tries < 10; ++tries) {
+            if (!answered() || programEnded()) {
+                return !failure_.empty() ? false : fail("the program ended opening " + path);
+            }
+            windows = topWindows();
+            if (windows.empty() || windows.back().id == main_.id) {
+                break;
+            }
+            focus(windows.back().id);
+            if (tries % 2 == 0) {
+                note("dialog-escape", windows.back().title);
+                key(XK_Escape);
+            } else {
+                note("dialog-close-box", windows.back().title);
+                closeBox(windows.back().id);
+            }
+        }
+    }
+    return true;
+}
+
 bool Driver::run(int count) {
-    if (!start()) {
+    if (!start() || !openEachPath()) {
         return false;
     }
     for (int sent = 0; sent < count; ++sent) {
