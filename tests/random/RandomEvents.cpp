@@ -152,6 +152,8 @@ private:
     void clickInside(const Box& box, const char* kind);
     void menuCommand();
     bool openEachPath();
+    bool dismissWindows();
+    std::optional<TopWindow> showOpenDialog();
     bool answered();
     void randomKey();
 
@@ -175,6 +177,7 @@ private:
     int restarts_ = 0;
     int late_ = 0;
     std::FILE* eventLog_ = nullptr;
+    std::string slowestAfter_;
     std::string failure_;
 };
 
@@ -386,7 +389,10 @@ bool Driver::ping() {
                 static_cast<Atom>(answer.xclient.data.l[0]) == ping_ &&
                 answer.xclient.data.l[1] == stamp) {
                 const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
-                slowest_ = std::max(slowest_, took);
+                if (took > slowest_) {
+                    slowest_ = took;
+                    slowestAfter_ = recent_.empty() ? "the start" : recent_.back();
+                }
                 if (took > PING_LIMIT) {
                     ++late_;
                 }
@@ -597,64 +603,93 @@ bool Driver::answered() {
     return fail("the window did not answer within " + std::to_string(HANG_LIMIT.count()) + " ms");
 }
 
-// Before the random stream: every path to open, once each, through the menu
-// and the Open dialog, then whatever the program says is dismissed. However
-// short the run, each hostile file is opened at least once.
-bool Driver::openEachPath() {
-    for (const std::string& path : openPaths_) {
-        focus(main_.id);
-        key(XK_f, true);
-        if (!answered()) {
+// Escape and close boxes until only the main window is left. Some answers
+// come late (a picture is read on a worker thread and refused afterwards), so
+// the main window must stay on top for a moment before it counts.
+bool Driver::dismissWindows() {
+    int quiet = 0;
+    for (int tries = 0; tries < 40 && quiet < 3; ++tries) {
+        if (!answered() || programEnded()) {
             return false;
         }
-        key(XK_o);
-        if (!answered()) {
-            return false;
+        const std::vector<TopWindow> windows = topWindows();
+        if (windows.empty() || windows.back().id == main_.id) {
+            ++quiet;
+            std::this_thread::sleep_for(milliseconds(50));
+            continue;
         }
-        // The menu closes first; the dialog comes a moment later.
-        std::vector<TopWindow> windows;
-        const auto deadline = Clock::now() + milliseconds(5000);
-        while (true) {
-            windows = topWindows();
-            if (!windows.empty() && windows.back().id != main_.id &&
-                dialogKind(windows.back(), windows) == DialogKind::Open) {
-                break;
-            }
-            if (Clock::now() > deadline) {
-                return fail("Open did not show its dialog before " + path);
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        note("dialog-open-path", path);
+        quiet = 0;
         focus(windows.back().id);
-        key(XK_a, false, true);
-        type(path);
-        key(XK_Return);
-        // A folder or /proc/ leaves the dialog open; a refused file brings a
-        // message. Escape and close boxes until only the main window is left.
-        for (int tries = 0; tries < 10; ++tries) {
-            if (!answered() || programEnded()) {
-                return !failure_.empty() ? false : fail("the program ended opening " + path);
-            }
-            windows = topWindows();
-            if (windows.empty() || windows.back().id == main_.id) {
-                break;
-            }
-            focus(windows.back().id);
-            if (tries % 2 == 0) {
-                note("dialog-escape", windows.back().title);
-                key(XK_Escape);
-            } else {
-                note("dialog-close-box", windows.back().title);
-                closeBox(windows.back().id);
-            }
+        if (tries % 2 == 0) {
+            note("dialog-escape", windows.back().title);
+            key(XK_Escape);
+        } else {
+            note("dialog-close-box", windows.back().title);
+            closeBox(windows.back().id);
         }
     }
     return true;
 }
 
+// Shows the Open dialog by the menu; nothing when it did not come.
+std::optional<TopWindow> Driver::showOpenDialog() {
+    focus(main_.id);
+    key(XK_f, true);
+    if (!answered()) {
+        return std::nullopt;
+    }
+    key(XK_o);
+    // The menu closes first; the dialog comes a moment later.
+    const auto deadline = Clock::now() + milliseconds(5000);
+    while (Clock::now() < deadline && answered() && !programEnded()) {
+        const std::vector<TopWindow> windows = topWindows();
+        if (!windows.empty() && windows.back().id != main_.id &&
+            dialogKind(windows.back(), windows) == DialogKind::Open) {
+            return windows.back();
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+// Before the random stream: every path to open, once each, through the menu
+// and the Open dialog, then whatever the program says is dismissed. However
+// short the run, each hostile file is opened at least once.
+bool Driver::openEachPath() {
+    for (const std::string& path : openPaths_) {
+        std::optional<TopWindow> dialog;
+        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+            if (!dismissWindows()) {
+                return false;
+            }
+            dialog = showOpenDialog();
+        }
+        if (!failure_.empty() || programEnded()) {
+            return false;
+        }
+        if (!dialog) {
+            return fail("Open did not show its dialog before " + path);
+        }
+        note("dialog-open-path", path);
+        focus(dialog->id);
+        key(XK_a, false, true);
+        type(path);
+        key(XK_Return);
+    }
+    return dismissWindows();
+}
+
 bool Driver::run(int count) {
-    if (!start() || !openEachPath()) {
+    if (!start()) {
+        return false;
+    }
+    if (!openEachPath()) {
+        if (failure_.empty()) {
+            const auto status = endedStatus();
+            return fail(status ? "the program " + describeStatus(*status) +
+                                     " while the given paths were opened"
+                               : "the given paths could not be opened");
+        }
         return false;
     }
     for (int sent = 0; sent < count; ++sent) {
@@ -738,7 +773,8 @@ void Driver::report(std::FILE* out) const {
     }
     std::fprintf(out, "events total %d\n", total);
     std::fprintf(out, "restarts %d\n", restarts_);
-    std::fprintf(out, "slowest answer %lld ms\n", static_cast<long long>(slowest_.count()));
+    std::fprintf(out, "slowest answer %lld ms, after %s\n",
+                 static_cast<long long>(slowest_.count()), slowestAfter_.c_str());
     std::fprintf(out, "answers later than %lld ms: %d\n",
                  static_cast<long long>(PING_LIMIT.count()), late_);
     if (!failure_.empty()) {
