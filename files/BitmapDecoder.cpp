@@ -362,12 +362,32 @@ private:
                     return refuse(BitmapProblem::CutShort);
                 }
             }
-            std::uint32_t* out = &result_.pixels[std::size_t(y) * std::size_t(result_.shownWidth)];
-            for (int x = 0; x < result_.shownWidth; ++x) {
+            convertRow(bytes, &result_.pixels[std::size_t(y) * std::size_t(result_.shownWidth)]);
+        }
+        return true;
+    }
+
+    // One shown row. The usual depths take a short way that gives what
+    // pixelFrom gives: 24 bits and 32 bits without masks are plain blue,
+    // green, red (the top byte of 32 bits unused), 8 bits an index.
+    void convertRow(const std::uint8_t* bytes, std::uint32_t* out) const {
+        const int width = result_.shownWidth;
+        const int bits = result_.bitsPerPixel;
+        const bool plain = result_.compression == UNCOMPRESSED && !result_.hasAlpha;
+        if (plain && (bits == 24 || bits == 32)) {
+            const std::size_t step = std::size_t(bits / 8);
+            for (int x = 0; x < width; ++x, bytes += step) {
+                out[x] = opaque(bytes[2], bytes[1], bytes[0]);
+            }
+        } else if (bits == 8) {
+            for (int x = 0; x < width; ++x) {
+                out[x] = color(bytes[x]);
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
                 out[x] = pixelFrom(bytes, x);
             }
         }
-        return true;
     }
 
     // Run-length data is read to its end mark, to the end of the picture or
