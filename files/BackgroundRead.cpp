@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace vorunda {
 
@@ -45,13 +44,14 @@ private:
 
 } // namespace
 
-std::optional<PictureRead> readInBackground(QWidget* window, std::function<PictureRead()> read) {
+std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
+                                            std::function<PictureRead()> read) {
     auto shared = std::make_shared<SharedRead>();
     QEventLoop loop;
     Quitter quitter(loop);
     shared->receiver = &quitter;
 
-    std::thread([shared, read = std::move(read)] {
+    worker.run([shared, read = std::move(read)] {
         PictureRead done = read();
         const std::lock_guard<std::mutex> guard(shared->lock);
         shared->result = std::move(done);
@@ -60,7 +60,7 @@ std::optional<PictureRead> readInBackground(QWidget* window, std::function<Pictu
             // Delivered on the window's thread; dropped if the receiver is gone.
             QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
         }
-    }).detach();
+    });
 
     const auto finished = [&shared] {
         const std::lock_guard<std::mutex> guard(shared->lock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/PictureReader.h"
+#include "files/ReadWorker.h"
 
 #include <QWidget>
 #include <chrono>
@@ -13,13 +14,14 @@ namespace vorunda {
 // appears; until then the window defers the user's input.
 inline constexpr std::chrono::milliseconds QUIET_WAIT{300};
 
-// Runs `read` on a worker thread and waits for it without freezing `window`:
+// Runs `read` on `worker` and waits for it without freezing `window`:
 // a read that ends within a few tens of milliseconds is simply waited for;
 // after that the busy pointer shows, user input waits until QUIET_WAIT has
 // passed, and then a modal progress dialog offers "キャンセル".
 // Returns what `read` gave, or nothing when the user cancelled; a cancelled
 // read finishes on its own and its result is dropped. For the caller the call
 // is synchronous.
-std::optional<PictureRead> readInBackground(QWidget* window, std::function<PictureRead()> read);
+std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
+                                            std::function<PictureRead()> read);
 
 } // namespace vorunda

@@ -55,7 +55,7 @@ bool FileCommands::OpenFile(const QString& path) {
         PictureBox& picture = *form_.picOne();
         const QSize box(roundToInt32(picture.W()), roundToInt32(picture.H()));
         const std::optional<PictureRead> waited =
-            readInBackground(&form_, [path, box] { return readPicture(path, box); });
+            readInBackground(readWorker_, &form_, [path, box] { return readPicture(path, box); });
         if (!waited) {
             return false; // cancelled while reading: as a refused file, with nothing to tell
         }

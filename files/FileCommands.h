@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/ReadWorker.h"
 #include "ui/CommandAvailability.h"
 
 #include <QString>
@@ -48,6 +49,7 @@ private:
     AvailabilityEvent openEvent(bool gotFileName) const;
 
     Form1& form_;
+    ReadWorker readWorker_; // reads the pictures Open shows
 };
 
 // The filter both dialogs offer: Windows bitmaps.

@@ -30,6 +30,17 @@ QProgressDialog* shownProgress() {
     return nullptr;
 }
 
+// Presses the dialog's only button as a user would; returns its caption.
+QString pressCancel(QProgressDialog& progress) {
+    const auto buttons = progress.findChildren<QPushButton*>();
+    if (buttons.isEmpty()) {
+        return QString();
+    }
+    const QString caption = buttons.first()->text();
+    buttons.first()->click();
+    return caption;
+}
+
 } // namespace
 
 class BackgroundReadTest : public QObject {
@@ -39,6 +50,7 @@ private slots:
     void quickReadGivesItsResultWithoutDialog();
     void slowReadShowsProgressAndCanBeCancelled();
     void slowReadThatFinishesGivesItsResult();
+    void readAfterCancelledOneDoesNotWaitForIt();
 };
 
 void BackgroundReadTest::quickReadGivesItsResultWithoutDialog() {
@@ -46,8 +58,9 @@ void BackgroundReadTest::quickReadGivesItsResultWithoutDialog() {
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] { sawDialog |= shownProgress() != nullptr; });
     watcher.start(1);
+    ReadWorker worker;
 
-    const std::optional<PictureRead> read = readInBackground(nullptr, onePixel);
+    const std::optional<PictureRead> read = readInBackground(worker, nullptr, onePixel);
 
     QVERIFY(read.has_value());
     QCOMPARE(read->picture, onePixel().picture);
@@ -68,16 +81,13 @@ void BackgroundReadTest::slowReadShowsProgressAndCanBeCancelled() {
             canceller.stop();
             busyPointer = QApplication::overrideCursor() != nullptr &&
                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            const auto buttons = progress->findChildren<QPushButton*>();
-            if (!buttons.isEmpty()) {
-                cancelText = buttons.first()->text();
-                buttons.first()->click();
-            }
+            cancelText = pressCancel(*progress);
         }
     });
     canceller.start(20);
+    ReadWorker worker;
 
-    const std::optional<PictureRead> read = readInBackground(nullptr, [release, ended] {
+    const std::optional<PictureRead> read = readInBackground(worker, nullptr, [release, ended] {
         while (!*release) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -95,7 +105,8 @@ void BackgroundReadTest::slowReadShowsProgressAndCanBeCancelled() {
 }
 
 void BackgroundReadTest::slowReadThatFinishesGivesItsResult() {
-    const std::optional<PictureRead> read = readInBackground(nullptr, [] {
+    ReadWorker worker;
+    const std::optional<PictureRead> read = readInBackground(worker, nullptr, [] {
         std::this_thread::sleep_for(QUIET_WAIT * 2);
         return onePixel();
     });
@@ -103,6 +114,47 @@ void BackgroundReadTest::slowReadThatFinishesGivesItsResult() {
     QVERIFY(read.has_value());
     QCOMPARE(read->picture, onePixel().picture);
     QCOMPARE(shownProgress(), nullptr);
+}
+
+// The worker is still busy with a cancelled read that never ends by itself:
+// the next read must still give its result at once, without any dialog.
+void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
+    ReadWorker worker;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (QProgressDialog* progress = shownProgress()) {
+            canceller.stop();
+            pressCancel(*progress);
+        }
+    });
+    canceller.start(20);
+    const std::optional<PictureRead> cancelled =
+        readInBackground(worker, nullptr, [release, ended] {
+            while (!*release) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            *ended = true;
+            return onePixel();
+        });
+    canceller.stop();
+    QVERIFY(!cancelled.has_value());
+
+    bool sawDialog = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] { sawDialog |= shownProgress() != nullptr; });
+    watcher.start(1);
+    // Should the next read queue behind it, this ends the test instead of hanging.
+    QTimer::singleShot(std::chrono::seconds(2), [release] { *release = true; });
+    const std::optional<PictureRead> next = readInBackground(worker, nullptr, onePixel);
+
+    QVERIFY(next.has_value());
+    QCOMPARE(next->picture, onePixel().picture);
+    QVERIFY(!sawDialog);
+    QVERIFY(!*ended);
+    *release = true;
+    QTRY_VERIFY(*ended);
 }
 
 } // namespace vorunda::test
