@@ -74,7 +74,10 @@ std::chrono::nanoseconds sinceEpoch(const timespec& time) {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
-constexpr std::uint64_t EMPTY_DIGEST = 0xCBF29CE484222325ull;
+// Comparing with a copy costs a fraction of a digest; a copy of this much
+// covers the shown part of any bitmap in a box the size of a large screen,
+// while a whole compressed file of many megabytes is digested instead.
+constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -119,13 +122,16 @@ std::uint64_t PictureFile::size() const {
 
 std::size_t PictureFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
     const std::size_t got = readDirectly(offset, into, count);
-    if (got > 0) {
-        if (ranges_.empty()) {
-            digest_ = EMPTY_DIGEST;
-        }
-        ranges_.push_back({offset, got});
+    if (got == 0) {
+        return 0;
+    }
+    const bool keep = got <= MOST_KEPT_BYTES - kept_.size();
+    if (keep) {
+        kept_.insert(kept_.end(), into, into + got);
+    } else {
         digest_ = digested(digest_, into, got);
     }
+    ranges_.push_back({offset, got, keep});
     return got;
 }
 
@@ -169,14 +175,21 @@ bool PictureFile::unchanged() {
     }
     std::uint64_t again = EMPTY_DIGEST;
     std::vector<std::uint8_t> bytes;
+    const std::uint8_t* kept = kept_.data();
     for (const Range& range : ranges_) {
         bytes.resize(range.count);
         if (readDirectly(range.offset, bytes.data(), range.count) != range.count) {
             return false;
         }
-        again = digested(again, bytes.data(), range.count);
+        if (!range.kept) {
+            again = digested(again, bytes.data(), range.count);
+        } else if (std::memcmp(kept, bytes.data(), range.count) != 0) {
+            return false;
+        } else {
+            kept += range.count;
+        }
     }
-    return ranges_.empty() || again == digest_;
+    return again == digest_;
 }
 
 bool PictureFile::settled(std::chrono::milliseconds quiet) {

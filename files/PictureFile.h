@@ -14,9 +14,13 @@ namespace vorunda {
 // never blocks: anything but a regular file is refused before a byte is read.
 // A file that changes while it is read is noticed twice over: by what the
 // system says of it before and after (its times have a coarse grain), and by
-// reading every range read once more and comparing.
+// reading every range read once more and comparing: byte for byte with a
+// copy kept of what was read, or, past what is worth keeping, by a digest.
 class PictureFile : public ByteSource {
 public:
+    // The digest of no bytes at all.
+    static constexpr std::uint64_t EMPTY_DIGEST = 0xCBF29CE484222325ull;
+
     PictureFile() = default;
     ~PictureFile() override;
     PictureFile(const PictureFile&) = delete;
@@ -51,9 +55,11 @@ private:
     struct Range {
         std::uint64_t offset;
         std::size_t count;
+        bool kept; // its bytes are in kept_, else in digest_
     };
-    std::vector<Range> ranges_; // every range read, in order
-    std::uint64_t digest_ = 0;  // of the bytes of those ranges
+    std::vector<Range> ranges_;           // every range read, in order
+    std::vector<std::uint8_t> kept_;      // the bytes of the kept ranges, in order
+    std::uint64_t digest_ = EMPTY_DIGEST; // of the bytes of the others
 };
 
 } // namespace vorunda
