@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -174,16 +175,20 @@ bool PictureFile::unchanged() {
         return false;
     }
     std::uint64_t again = EMPTY_DIGEST;
-    std::vector<std::uint8_t> bytes;
+    std::size_t largest = 0;
+    for (const Range& range : ranges_) {
+        largest = std::max(largest, range.count);
+    }
+    // Every byte is read before it is looked at: none needs clearing first.
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[largest]);
     const std::uint8_t* kept = kept_.data();
     for (const Range& range : ranges_) {
-        bytes.resize(range.count);
-        if (readDirectly(range.offset, bytes.data(), range.count) != range.count) {
+        if (readDirectly(range.offset, bytes.get(), range.count) != range.count) {
             return false;
         }
         if (!range.kept) {
-            again = digested(again, bytes.data(), range.count);
-        } else if (std::memcmp(kept, bytes.data(), range.count) != 0) {
+            again = digested(again, bytes.get(), range.count);
+        } else if (std::memcmp(kept, bytes.get(), range.count) != 0) {
             return false;
         } else {
             kept += range.count;
