@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vorunda {
@@ -217,7 +218,8 @@ public:
     }
 
     // Open: the rows the box shows, read and turned into a picture. The small
-    // picture is read whole, the large one a shown row's pixels at a time.
+    // picture is read whole, the large one a shown row's pixels at a time,
+    // each read one call that says where to read, as a seek is a call too.
     void open(bool large, const Widgets& shown) {
         const int side = large ? LARGE_SIDE : BOX_W;
         const qint64 rowSize = (qint64(side) * 3 + 3) / 4 * 4;
@@ -225,15 +227,16 @@ public:
         file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         const qint64 shownRowBytes = large ? qint64(BOX_W) * 3 : rowSize * BOX_H;
         std::vector<unsigned char> bytes(static_cast<std::size_t>(shownRowBytes));
+        const auto readAt = [&file, &bytes, shownRowBytes](qint64 offset) {
+            return ::pread(file.handle(), bytes.data(), std::size_t(shownRowBytes), off_t(offset));
+        };
         if (!large) {
-            file.seek(54);
-            file.read(reinterpret_cast<char*>(bytes.data()), shownRowBytes);
+            readAt(54);
         }
         for (int y = 0; y < BOX_H; ++y) {
             const unsigned char* row = bytes.data();
             if (large) {
-                file.seek(54 + rowSize * (side - 1 - y));
-                file.read(reinterpret_cast<char*>(bytes.data()), shownRowBytes);
+                readAt(54 + rowSize * (side - 1 - y));
             } else {
                 row += rowSize * (BOX_H - 1 - y);
             }
