@@ -237,7 +237,13 @@ void PictureBox::changed() {
 }
 
 void PictureBox::showPicture(const QImage& picture) {
-    image_ = blankImage(innerSize());
+    // The box's own buffer is cleared and reused where it has the size: a
+    // new one would cost fresh pages on every Open.
+    if (image_.size() == innerSize() && image_.format() == QImage::Format_RGB32) {
+        image_.fill(toRgb(BACKGROUND));
+    } else {
+        image_ = blankImage(innerSize());
+    }
     QImage atOwnSize = picture;
     atOwnSize.setDevicePixelRatio(1.0);
     QPainter painter(&image_);
