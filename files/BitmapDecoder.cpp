@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace vorunda {
 
@@ -338,13 +339,15 @@ private:
         // rows): where they are not much wider than the shown part, one read
         // takes them all, as each read costs far more than its bytes.
         const bool together = rowSize <= 2 * shownBytes + 4096;
-        std::vector<std::uint8_t> block;
+        // Read before they are looked at: the rows need no clearing first.
+        std::unique_ptr<std::uint8_t[]> block;
         std::vector<std::uint8_t> row(shownBytes);
         if (together) {
             const std::uint64_t firstRow = layout_.topDown ? 0 : height - shownHeight;
-            block.resize(std::size_t(rowSize * shownHeight));
-            if (file_.readAt(dataStart_ + firstRow * rowSize, block.data(), block.size()) !=
-                block.size()) {
+            const std::size_t blockSize = std::size_t(rowSize * shownHeight);
+            block.reset(new std::uint8_t[blockSize]);
+            if (file_.readAt(dataStart_ + firstRow * rowSize, block.get(), blockSize) !=
+                blockSize) {
                 return refuse(BitmapProblem::CutShort);
             }
         }

@@ -50,7 +50,7 @@ QImage forDrawing(const QImage& picture) {
 }
 
 PictureRead readBitmap(PictureFile& file, QSize box) {
-    const DecodedBitmap bitmap = decodeBitmap(file, box.width(), box.height());
+    DecodedBitmap bitmap = decodeBitmap(file, box.width(), box.height());
     switch (bitmap.problem) {
     case BitmapProblem::None:
         break;
@@ -72,14 +72,16 @@ PictureRead readBitmap(PictureFile& file, QSize box) {
     case BitmapProblem::NothingToShow:
         return refused(NO_ROOM);
     }
-    QImage picture(bitmap.shownWidth, bitmap.shownHeight,
-                   bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // The decoded pixels already have the layout of the picture's rows: the
+    // picture takes them over instead of copying them.
+    auto* pixels = new std::vector<std::uint32_t>(std::move(bitmap.pixels));
+    const QImage picture(
+        reinterpret_cast<uchar*>(pixels->data()), bitmap.shownWidth, bitmap.shownHeight,
+        qsizetype(bitmap.shownWidth) * qsizetype(sizeof(std::uint32_t)),
+        bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+        [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
     if (picture.isNull()) {
         return refused(DATA_UNREADABLE);
-    }
-    for (int y = 0; y < bitmap.shownHeight; ++y) {
-        std::copy_n(&bitmap.pixels[std::size_t(y) * std::size_t(bitmap.shownWidth)],
-                    bitmap.shownWidth, reinterpret_cast<QRgb*>(picture.scanLine(y)));
     }
     return PictureRead{forDrawing(picture), QString()};
 }
