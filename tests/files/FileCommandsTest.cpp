@@ -827,7 +827,8 @@ void FileCommandsTest::dropOpensOneLocalFileOnly() {
     QMimeData data;
     QList<QUrl> dragged;
     for (const QString& url : urls) {
-        dragged << QUrl(url.arg(folder_->path()));
+        // A web address names no folder of ours.
+        dragged << QUrl(url.contains(QLatin1String("%1")) ? url.arg(folder_->path()) : url);
     }
     if (!dragged.isEmpty()) {
         data.setUrls(dragged);
