@@ -41,10 +41,13 @@ void FileCommands::Open() {
         applyAvailability(form_, AvailabilityEvent::OpenDialogFailed);
         return;
     }
-    // The chosen name becomes current only once its file has been read: Save
-    // must never write over a file that was not opened.
+    // A chosen name becomes current only once its file has been read: Save
+    // must never write over a file that was not opened. An empty name reads
+    // nothing and stays as the dialog gave it.
     const QString chosenName = dialog.fileName;
-    dialog.fileName = previousName;
+    if (!chosenName.isEmpty()) {
+        dialog.fileName = previousName;
+    }
     OpenFile(chosenName);
 }
 

@@ -147,6 +147,7 @@ private slots:
     void unreadableFileIsReportedAndChangesNothing();
     void cancelledOpenChangesNothing();
     void emptyFileNameCapturesWhatIsShown();
+    void emptyFileNameStaysTheDialogsName();
     void saveAsWritesTheInnerAreaByteForByte();
     void saveAsAddsNoExtension();
     void cancelledSaveAsRestoresNameAndFilter();
@@ -506,6 +507,14 @@ void FileCommandsTest::emptyFileNameCapturesWhatIsShown() {
     QVERIFY(form_->cmdUe()->isEnabled());
     QVERIFY(!form_->mnuSaveu()->isEnabled());
     QVERIFY(!form_->mnuSaven()->isEnabled());
+}
+
+void FileCommandsTest::emptyFileNameStaysTheDialogsName() {
+    openDistinctPicture(40, 30);
+
+    open(QString());
+
+    QCOMPARE(form_->commonDialog1().fileName, QString());
 }
 
 void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
