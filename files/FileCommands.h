@@ -1,16 +1,35 @@
 #pragma once
 
 #include "files/ReadWorker.h"
-#include "ui/CommandAvailability.h"
 
+#include <QImage>
+#include <QSize>
 #include <QString>
+
+class QWidget;
 
 namespace vorunda {
 
-class Form1;
+class CommonDialog1;
 
-// Open, Save and Save As of the File menu, on the picture box picOne and the
-// dialog component CommonDialog1 of the main window.
+// What an Open did. The main window applies it: a picture read is shown and
+// captured, an empty name captures what is shown, and the menus follow.
+struct OpenResult {
+    enum class Outcome {
+        NoChoice,  // the dialog was closed without a choice
+        EmptyName, // the dialog gave an empty name: nothing was read
+        NotRead,   // the file could not be read (the user was told) or the
+                   // read was cancelled: nothing changed
+        Read,      // `picture` was read, and its path is the dialog's file name
+    };
+    Outcome outcome = Outcome::NoChoice;
+    QImage picture;
+};
+
+// Open, Save and Save As of the File menu, with the dialog component
+// CommonDialog1 of the main window. The commands see the window only as the
+// parent of their dialogs and message boxes; what they change on it, the main
+// window applies from what they return.
 //
 // Unlike a silent loader, every failure is told to the user and changes
 // nothing: a file that cannot be read as a picture leaves the picture, the
@@ -19,36 +38,32 @@ class Form1;
 // Save As then restores the previous file name as after a cancelled dialog.
 class FileCommands {
 public:
-    // Connects the commands to mnuLoad, mnuSaven and mnuSaveu.
-    explicit FileCommands(Form1& form);
+    // `window` is the parent of every dialog and message box.
+    FileCommands(CommonDialog1& dialog, QWidget& window);
 
-    // Click of mnuLoad: asks for a picture file, shows it in picOne from the
-    // top-left corner and captures it into origGrid and workGrid. Leaves the
-    // selection, labMes, Redo, markGrid and stretchAmount alone.
-    void Open();
-    // Opens the picture file at `path` as Open does once its dialog has given
+    // Asks for a picture file and reads it, for a picture box whose inner
+    // area is `shownArea`: only that much of the picture is ever shown.
+    OpenResult Open(QSize shownArea);
+    // Reads the picture file at `path` as Open does once its dialog has given
     // that name: the menu, the command line and a drop on the window all come
     // here, with the same rules and the same messages, also in the middle of a
-    // selection. `path` is absolute. An empty path reads nothing and captures
-    // what picOne shows. The file is read on a worker thread while the window
-    // waits (files/BackgroundRead.h). Returns false when the file could not be
-    // read, the user having been told, or when the user cancelled the read;
-    // nothing changed then.
-    bool OpenFile(const QString& path);
-    // Click of mnuSaven: asks for a name and writes picOne's image under it.
-    void SaveAs();
-    // Click of mnuSaveu: writes picOne's image again under the current name.
-    void Save();
+    // selection. `path` is absolute; an empty path reads nothing (EmptyName).
+    // The file is read on a worker thread while the window waits
+    // (files/BackgroundRead.h). On success the path becomes the file name.
+    OpenResult OpenFile(const QString& path, QSize shownArea);
+    // Asks for a name and writes `picture` under it. Returns whether it was
+    // written; if not, the previous name and filter are current again.
+    bool SaveAs(const QImage& picture);
+    // Writes `picture` again under the current name.
+    void Save(const QImage& picture);
 
 private:
-    // Writes picOne's image under `path`; tells the user and returns false
-    // when the file could not be written.
-    bool writePicture(const QString& path);
-    void showFileNameInTitle();
-    // The row of the availability table that an Open applies.
-    AvailabilityEvent openEvent(bool gotFileName) const;
+    // Writes `picture` under `path`; tells the user and returns false when the
+    // file could not be written.
+    bool writePicture(const QImage& picture, const QString& path);
 
-    Form1& form_;
+    CommonDialog1& dialog_;
+    QWidget& window_;
     ReadWorker readWorker_; // reads the pictures Open shows
 };
 

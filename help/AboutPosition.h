@@ -1,16 +1,14 @@
 #pragma once
 
 #include "engine/Rounding.h"
+#include "engine/ScreenUnits.h"
 
 #include <cstdint>
 
 namespace vorunda {
 
-// Window positions of the About window are worked out in twips, 15 to a
-// logical pixel.
-inline constexpr int TWIPS_PER_PIXEL = 15;
-
-// Where the About window's frame goes, from the screen's top-left corner.
+// Where the About window's frame goes, from the screen's top-left corner,
+// worked out in twips.
 struct AboutPosition {
     std::int32_t leftTwips = 0;
     std::int32_t topTwips = 0;

@@ -3,15 +3,11 @@
 #include "help/AboutPosition.h"
 #include "help/Form2.h"
 #include "help/HelpWindow.h"
-#include "resources/ProgramIcon.h"
-#include "ui/Form1.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QKeySequence>
 #include <QScreen>
-#include <QShortcut>
+#include <QWidget>
 
 namespace vorunda {
 
@@ -20,21 +16,7 @@ QString helpFileBesideProgram() {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vorunda.hlp")));
 }
 
-HelpCommands::HelpCommands(Form1& form) : form_(form) {
-    form_.setWindowIcon(programIcon());
-
-    QObject::connect(form_.mnuMokuji(), &QAction::triggered, &form_,
-                     [this] { ShowHelpContents(); });
-    QObject::connect(form_.mnuVersion(), &QAction::triggered, &form_, [this] { ShowAbout(); });
-    QObject::connect(form_.mnuEnd(), &QAction::triggered, &form_, [this] { EndProgram(); });
-
-    // The help key works in every window of the program, the help window
-    // included.
-    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
-    helpKey->setObjectName(QStringLiteral("helpKey"));
-    helpKey->setContext(Qt::ApplicationShortcut);
-    QObject::connect(helpKey, &QShortcut::activated, &form_, [this] { PressHelpKey(); });
-}
+HelpCommands::HelpCommands(QWidget& window) : window_(window) {}
 
 HelpCommands::~HelpCommands() = default;
 
@@ -48,7 +30,7 @@ void HelpCommands::PressHelpKey() {
         return;
     }
     if (helpWindow_ == nullptr) {
-        helpWindow_ = new HelpWindow(&form_);
+        helpWindow_ = new HelpWindow(&window_);
     }
     helpWindow_->showContents(helpFile_);
 }
@@ -56,10 +38,10 @@ void HelpCommands::PressHelpKey() {
 void HelpCommands::ShowAbout() {
     // The About window closes by its frame only, so a fresh one each time,
     // deleted when it closes.
-    auto* about = new Form2(&form_);
+    auto* about = new Form2(&window_);
     about->setAttribute(Qt::WA_DeleteOnClose);
 
-    const QScreen* screen = form_.screen();
+    const QScreen* screen = window_.screen();
     const QRect area = screen->geometry();
     const AboutPosition position = aboutPosition(area.width(), area.height());
     about->move(area.left() + position.leftPixels, area.top() + position.topPixels);

@@ -2,12 +2,14 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace vorunda {
 
-class Form1;
 class HelpWindow;
 
-// Help contents, About and Exit of the main window, and the help key F1.
+// Help contents, About and Exit of the main window, and the help key F1. The
+// main window connects its menu items and the key to these.
 //
 // The application's help file setting is held here: empty at start, set to
 // "vorunda.hlp" in the program's folder by the first Help contents, and kept
@@ -15,7 +17,9 @@ class HelpWindow;
 // and does nothing while it is still empty.
 class HelpCommands {
 public:
-    explicit HelpCommands(Form1& form);
+    // The help and About windows are children of `window`, and About is
+    // placed on its screen.
+    explicit HelpCommands(QWidget& window);
     ~HelpCommands();
     HelpCommands(const HelpCommands&) = delete;
     HelpCommands& operator=(const HelpCommands&) = delete;
@@ -23,7 +27,6 @@ public:
     // The application's help file setting.
     const QString& helpFile() const { return helpFile_; }
 
-private:
     // Click of mnuMokuji: sets the help file and opens the help.
     void ShowHelpContents();
     // F1: opens the help on the help file, if one has been set.
@@ -33,7 +36,8 @@ private:
     // Click of mnuEnd: ends the program at once, asking nothing.
     void EndProgram();
 
-    Form1& form_;
+private:
+    QWidget& window_;
     QString helpFile_;
     // Made on first use, then reused; a child window of the main window,
     // which deletes it.

@@ -9,17 +9,9 @@ namespace vorunda {
 // The program icon, embedded in the program: a winking face, 32 x 32 pixels
 // in the standard 16-colour palette with transparent corners. It is the icon
 // of the main window, the About window (also shown in it) and the help window.
-inline QString programIconPath() {
-    return QStringLiteral(":/vorunda.xpm");
-}
-
-inline QIcon programIcon() {
-    return QIcon(programIconPath());
-}
-
+QString programIconPath();
+QIcon programIcon();
 // The icon as an image at its own size, for the About window.
-inline QPixmap programIconPixmap() {
-    return QPixmap(programIconPath());
-}
+QPixmap programIconPixmap();
 
 } // namespace vorunda

@@ -18,7 +18,7 @@ done
 
 bash scripts/install-deps.sh
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DVORUNDA_ENGINE_ONLY=OFF -DVORUNDA_SANITIZE=ON >/dev/null
+    -DVORUNDA_QT_FREE_ONLY=OFF -DVORUNDA_SANITIZE=ON >/dev/null
 cmake --build build-sanitize --target vorunda random_events picture_tool
 
 build=$PWD/build-sanitize

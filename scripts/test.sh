@@ -17,7 +17,7 @@ echo "== All tests"
 
 echo "== All but the end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DVORUNDA_ENGINE_ONLY=OFF -DVORUNDA_SANITIZE=ON >/dev/null
+    -DVORUNDA_QT_FREE_ONLY=OFF -DVORUNDA_SANITIZE=ON >/dev/null
 cmake --build build-sanitize
 # shellcheck source=scripts/sanitizer-env.sh
 source scripts/sanitizer-env.sh

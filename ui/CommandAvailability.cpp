@@ -26,7 +26,7 @@ constexpr Switch off = Switch::Off;
 constexpr Switch same = Switch::Same;
 
 // clang-format off
-constexpr std::array<AvailabilityRow, 12> AVAILABILITY = {{
+constexpr std::array<AvailabilityRow, AVAILABILITY_EVENT_COUNT> AVAILABILITY = {{
     //  event                                                 Save  SaveAs Start Redo  Pan
     {AvailabilityEvent::AsLaidOut,                            on,   on,    off,  off,  on},
     {AvailabilityEvent::StartUp,                              off,  off,   same, same, same},
@@ -43,6 +43,19 @@ constexpr std::array<AvailabilityRow, 12> AVAILABILITY = {{
 }};
 // clang-format on
 
+// Row i is the row of event i, so a missing row, or rows out of order, stop
+// the build instead of leaving an event without effect.
+constexpr bool hasOneRowPerEventInOrder() {
+    for (std::size_t i = 0; i < AVAILABILITY.size(); ++i) {
+        if (AVAILABILITY[i].event != static_cast<AvailabilityEvent>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(hasOneRowPerEventInOrder(),
+              "the availability table needs one row per event, in order");
+
 template <typename Control> void apply(Switch change, Control* control) {
     if (change != Switch::Same) {
         control->setEnabled(change == Switch::On);
@@ -52,19 +65,17 @@ template <typename Control> void apply(Switch change, Control* control) {
 } // namespace
 
 void applyAvailability(Form1& form, AvailabilityEvent event) {
-    for (const AvailabilityRow& row : AVAILABILITY) {
-        if (row.event != event) {
-            continue;
-        }
-        apply(row.save, form.mnuSaveu());
-        apply(row.saveAs, form.mnuSaven());
-        apply(row.start, form.mnuStart());
-        apply(row.redo, form.mnuYarinaosi());
-        for (QPushButton* button :
-             {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
-            apply(row.panButtons, button);
-        }
-        return;
+    const auto index = static_cast<std::size_t>(event);
+    if (index >= AVAILABILITY.size()) {
+        return; // AvailabilityEvent::Count: not an event
+    }
+    const AvailabilityRow& row = AVAILABILITY[index];
+    apply(row.save, form.mnuSaveu());
+    apply(row.saveAs, form.mnuSaven());
+    apply(row.start, form.mnuStart());
+    apply(row.redo, form.mnuYarinaosi());
+    for (QPushButton* button : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
+        apply(row.panButtons, button);
     }
 }
 

@@ -1,67 +1,32 @@
 #include "ui/Form1.h"
 
+#include "engine/PixelGrid.h"
+#include "engine/Rounding.h"
 #include "files/FileCommands.h"
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
-#include "pan/PanCommands.h"
-#include "ui/CircleSelection.h"
+#include "pan/CyclicPan.h"
+#include "resources/ProgramIcon.h"
+#include "ui/BusyPointer.h"
 #include "ui/CommandAvailability.h"
 #include "ui/PictureBox.h"
+#include "ui/WindowSelectionView.h"
+#include "ui/selection/SelectionProtocol.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace vorunda {
 
 namespace {
 
-// The layout is given in twips; at 15 twips a pixel the numbers below are
-// logical pixels, which Qt scales on a high-density screen.
-constexpr int TWIPS_PER_PIXEL = 15;
-constexpr int px(int twips) {
-    return twips / TWIPS_PER_PIXEL;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  int width, int height, bool bordered) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(px(left), px(top), px(width), px(height));
-    if (bordered) {
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setLineWidth(1);
-    }
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
-// A heading that sizes itself to its text, placed at its given top-left corner.
-QLabel* makeAutoSizedLabel(QWidget* parent, const char* name, const QString& text, int left,
-                           int top) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(px(left), px(top));
-    label->adjustSize();
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int left, int top,
-                        int width, int height) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(px(left), px(top), px(width), px(height));
-    return button;
-}
-
-QAction* makeAction(QObject* parent, const char* name, const QString& caption) {
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
+const QString TITLE_SUFFIX = QStringLiteral("- Vorunda");
 
 // Takes a drag that carries one local file, as a copy: the file stays where it
 // is whatever the source proposed. While a dialog or message box is open the
@@ -88,92 +53,124 @@ QFont Form1::defaultFont() {
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Vorunda"));
+    setWindowIcon(programIcon());
     setFont(defaultFont());
     setAcceptDrops(true);
-
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("clientArea"));
-    setCentralWidget(client);
-
-    picOne_ = new PictureBox(client);
-    picOne_->setObjectName(QStringLiteral("picOne"));
-    picOne_->setGeometry(px(240), px(120), px(3255), px(3375));
-
-    labX1_ = makeLabel(client, "labX1", QString(), 3840, 2880, 615, 255, true);
-    labY1_ = makeLabel(client, "labY1", QString(), 4560, 2880, 615, 255, true);
-    labX2_ = makeLabel(client, "labX2", QString(), 3840, 3240, 615, 255, true);
-    labY2_ = makeLabel(client, "labY2", QString(), 4560, 3240, 615, 255, true);
-    labMes_ = makeLabel(client, "labMes", QString(), 240, 3600, 3255, 375, true);
-    makeAutoSizedLabel(client, "Label1", QStringLiteral("横軸"), 3840, 2640);
-    makeAutoSizedLabel(client, "Label2", QStringLiteral("縦軸"), 4560, 2640);
-    makeAutoSizedLabel(client, "Label3", QStringLiteral("1"), 3600, 2880);
-    makeAutoSizedLabel(client, "Label4", QStringLiteral("2"), 3600, 3240);
-
-    cmdUe_ = makeButton(client, "cmdUe", QStringLiteral("上"), 4200, 240, 495, 375);
-    cmdMigi_ = makeButton(client, "cmdMigi", QStringLiteral("右"), 4680, 600, 495, 375);
-    cmdSita_ = makeButton(client, "cmdSita", QStringLiteral("下"), 4200, 960, 495, 375);
-    cmdHidari_ = makeButton(client, "cmdHidari", QStringLiteral("左"), 3720, 600, 495, 375);
-
-    hScroll1_ = new QScrollBar(Qt::Horizontal, client);
-    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hScroll1_->setGeometry(px(3600), px(1800), px(1095), px(255));
-    hScroll1_->setRange(3, 15);
-    hScroll1_->setSingleStep(1);
-    hScroll1_->setPageStep(1);
-    hScroll1_->setValue(3);
-    hScroll1_->setFocusPolicy(Qt::StrongFocus);
-    // The value follows the thumb only when it is released: a drag is one
-    // change, reported at its end.
-    hScroll1_->setTracking(false);
-    // The right arrow key raises the value, as the right arrow button does.
-    hScroll1_->setInvertedControls(false);
-
-    label5_ = makeLabel(client, "Label5", QStringLiteral("Label5"), 4800, 1800, 375, 255, true);
-    label5_->setAlignment(Qt::AlignCenter);
-    makeLabel(client, "Label6", QStringLiteral("画像の移動"), 3960, 0, 975, 255, false);
-    makeLabel(client, "Label7", QStringLiteral("点の座標"), 4080, 2400, 735, 255, false);
-    makeLabel(client, "Label8", QStringLiteral("伸縮の大きさ"), 3960, 1560, 1095, 255, false);
-
-    setTabOrder(picOne_, cmdUe_);
-    setTabOrder(cmdUe_, cmdMigi_);
-    setTabOrder(cmdMigi_, cmdSita_);
-    setTabOrder(cmdSita_, cmdHidari_);
-    setTabOrder(cmdHidari_, hScroll1_);
-
-    QMenuBar* bar = menuBar();
-    mnuFile_ = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    mnuLoad_ = makeAction(this, "mnuLoad", QStringLiteral("開く(&O)"));
-    mnuSaveu_ = makeAction(this, "mnuSaveu", QStringLiteral("上書き保存(&S)"));
-    mnuSaven_ = makeAction(this, "mnuSaven", QStringLiteral("名前を付けて保存(&A)"));
-    mnuEnd_ = makeAction(this, "mnuEnd", QStringLiteral("終了(&X)"));
-    mnuFile_->addActions({mnuLoad_, mnuSaveu_, mnuSaven_, mnuEnd_});
-    mnuStart_ = makeAction(this, "mnuStart", QStringLiteral("スタート(&T)"));
-    mnuYarinaosi_ = makeAction(this, "mnuYarinaosi", QStringLiteral("やり直し(&R)"));
-    bar->addAction(mnuStart_);
-    bar->addAction(mnuYarinaosi_);
-    mnuHelp_ = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
-    mnuMokuji_ = makeAction(this, "mnuMokuji", QStringLiteral("目次(&C)"));
-    mnuVersion_ = makeAction(this, "mnuVersion", QStringLiteral("バージョン情報(&V)"));
-    mnuHelp_->addActions({mnuMokuji_, mnuVersion_});
+    layOutControls();
+    layOutMenus();
     applyAvailability(*this, AvailabilityEvent::AsLaidOut);
 
-    // The client area is 5250 x 4065 twips below the menu bar. Nothing reacts
-    // to a resize: the controls keep their places.
-    resize(px(5250), px(4065) + bar->sizeHint().height());
-
-    selection_ = std::make_unique<CircleSelection>(*this);
-    files_ = std::make_unique<FileCommands>(*this);
-    pan_ = std::make_unique<PanCommands>(*this);
+    selectionView_ = std::make_unique<WindowSelectionView>(*this);
+    protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_);
+    files_ = std::make_unique<FileCommands>(commonDialog1_, *this);
     help_ = std::make_unique<HelpCommands>(*this);
-    connect(hScroll1_, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+    connectCommands();
 
     // Start-up, before the window is first shown.
     applyAvailability(*this, AvailabilityEvent::StartUp);
     state_.engine.stretchAmount = 7;
     hScroll1_->setValue(state_.engine.stretchAmount); // runs HScroll1Change: 3 becomes 7
     label5_->setText(QString::number(hScroll1_->value()));
+}
+
+Form1::~Form1() = default;
+
+void Form1::connectCommands() {
+    // File menu.
+    connect(mnuLoad_, &QAction::triggered, this, [this] { applyOpen(files_->Open(shownArea())); });
+    connect(mnuSaveu_, &QAction::triggered, this, [this] { files_->Save(picOne_->image()); });
+    connect(mnuSaven_, &QAction::triggered, this,
+            [this] { applySaveAs(files_->SaveAs(picOne_->image())); });
+    connect(mnuEnd_, &QAction::triggered, this, [this] { help_->EndProgram(); });
+
+    // The click protocol: Start, Redo, and any mouse button on the picture,
+    // whatever the modifier keys.
+    connect(mnuStart_, &QAction::triggered, this, [this] { protocol_->Start(); });
+    connect(mnuYarinaosi_, &QAction::triggered, this, [this] { protocol_->Redo(); });
+    connect(picOne_, &PictureBox::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
+                protocol_->MouseDown(x, y);
+            });
+    connect(picOne_, &PictureBox::mouseMove, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y) {
+                protocol_->MouseMove(x, y);
+            });
+
+    // The arrow buttons.
+    connect(cmdUe_, &QPushButton::clicked, this, [this] { pan(PanUp); });
+    connect(cmdSita_, &QPushButton::clicked, this, [this] { pan(PanDown); });
+    connect(cmdHidari_, &QPushButton::clicked, this, [this] { pan(PanLeft); });
+    connect(cmdMigi_, &QPushButton::clicked, this, [this] { pan(PanRight); });
+
+    connect(hScroll1_, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+
+    // Help menu, and the help key, which works in every window of the
+    // program, the help window included.
+    connect(mnuMokuji_, &QAction::triggered, this, [this] { help_->ShowHelpContents(); });
+    connect(mnuVersion_, &QAction::triggered, this, [this] { help_->ShowAbout(); });
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setObjectName(QStringLiteral("helpKey"));
+    helpKey->setContext(Qt::ApplicationShortcut);
+    connect(helpKey, &QShortcut::activated, this, [this] { help_->PressHelpKey(); });
+}
+
+bool Form1::openFile(const QString& path) {
+    return applyOpen(files_->OpenFile(path, shownArea()));
+}
+
+bool Form1::applyOpen(const OpenResult& result) {
+    using Outcome = OpenResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::NoChoice:
+        applyAvailability(*this, AvailabilityEvent::OpenDialogFailed);
+        return false;
+    case Outcome::NotRead:
+        return false;
+    case Outcome::Read:
+        picOne_->showPicture(result.picture);
+        protocol_->PictureReplaced();
+        showFileNameInTitle();
+        for (QLabel* readout : {labX1_, labX2_, labY1_, labY2_}) {
+            readout->clear();
+        }
+        break;
+    case Outcome::EmptyName:
+        break;
+    }
+    // Both grids take what picOne shows, the new picture or, after an empty
+    // name, the old one. An Open in the middle of a selection keeps the pans
+    // off: they would shift the picture under the selection's dots.
+    capture(*picOne_, state_.engine.origGrid, state_.engine.workGrid);
+    const bool read = result.outcome == Outcome::Read;
+    if (selectionInProgress(state_.selection.clickStage)) {
+        applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileNameDuringSelection
+                                      : AvailabilityEvent::OpenGotEmptyFileNameDuringSelection);
+    } else {
+        applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileName
+                                      : AvailabilityEvent::OpenGotEmptyFileName);
+    }
+    return true;
+}
+
+void Form1::applySaveAs(bool saved) {
+    applyAvailability(*this, saved ? AvailabilityEvent::SaveAsDialogSucceeded
+                                   : AvailabilityEvent::SaveAsDialogFailed);
+    showFileNameInTitle();
+}
+
+void Form1::showFileNameInTitle() {
+    setWindowTitle(commonDialog1_.fileName + TITLE_SUFFIX);
+}
+
+void Form1::pan(void (*panPicture)(PictureSurface&)) {
+    // The pans change the picture only, never the grids: a later Redo also
+    // undoes them, and a later Start captures the panned picture.
+    BusyPointer busy;
+    panPicture(*picOne_);
+}
+
+QSize Form1::shownArea() const {
+    return {roundToInt32(picOne_->W()), roundToInt32(picOne_->H())};
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -192,14 +189,12 @@ void Form1::dropEvent(QDropEvent* event) {
     // The source of the drag waits until the drop returns: the file opens
     // after that, so a message about it does not hold the file manager up.
     QMetaObject::invokeMethod(
-        this, [this, path = *file] { files_->OpenFile(path); }, Qt::QueuedConnection);
+        this, [this, path = *file] { openFile(path); }, Qt::QueuedConnection);
 }
 
 void Form1::HScroll1Change() {
     label5_->setText(QString::number(hScroll1_->value()));
     state_.engine.stretchAmount = static_cast<std::int16_t>(hScroll1_->value());
 }
-
-Form1::~Form1() = default;
 
 } // namespace vorunda

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/PictureSurface.h"
 #include "files/CommonDialog1.h"
-#include "ui/ProgramState.h"
+#include "ui/selection/ProgramState.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -16,16 +17,19 @@ class QScrollBar;
 namespace vorunda {
 
 class PictureBox;
-class CircleSelection;
+class SelectionProtocol;
+class WindowSelectionView;
 class FileCommands;
-class PanCommands;
 class HelpCommands;
+struct OpenResult;
 
 // The main window. It owns all program state for its whole life, lays out the
-// controls, runs the start-up, and hands each event to the handler of its
-// concern: the click protocol (ui/), the file commands (files/), the pan
-// buttons (pan/) and help, About and Exit (help/). Each concern connects
-// itself to the controls it serves.
+// controls, runs the start-up, and hands each event to the command of its
+// concern: the click protocol (ui/selection/), the file commands (files/), the
+// pans (pan/) and help, About and Exit (help/). The commands know nothing of
+// this window: they act on what they are given and return what happened, and
+// the window applies that to its controls. Every control is connected to its
+// command in one place, connectCommands().
 class Form1 : public QMainWindow {
     Q_OBJECT
 
@@ -64,10 +68,14 @@ public:
     QAction* mnuMokuji() const { return mnuMokuji_; }
     QAction* mnuVersion() const { return mnuVersion_; }
 
-    // The click protocol's handlers on this window.
-    CircleSelection& circleSelection() { return *selection_; }
-    // Open, Save and Save As; also what opens a file named on the command line.
-    FileCommands& fileCommands() { return *files_; }
+    // The click protocol, on picOne and this window's captions.
+    SelectionProtocol& protocol() { return *protocol_; }
+
+    // Opens the picture file at `path` as Open does once its dialog has given
+    // that name; for a file named on the command line or dropped on the
+    // window. Returns false when the file was not read (the user was told,
+    // or cancelled the read); nothing changed then.
+    bool openFile(const QString& path);
 
 protected:
     // One local file dropped on the window opens as Open would open it.
@@ -76,6 +84,21 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Make the controls at their places, and the menus (Form1Layout.cpp).
+    void layOutControls();
+    void layOutMenus();
+    // Connects every control to its command.
+    void connectCommands();
+
+    // What the window does with a command's result.
+    bool applyOpen(const OpenResult& result);
+    void applySaveAs(bool saved);
+    void showFileNameInTitle();
+    // One pan of picOne under the busy pointer.
+    void pan(void (*panPicture)(PictureSurface&));
+    // The inner area of picOne, the part of a picture that can be shown.
+    QSize shownArea() const;
+
     // After each completed change of the scroll bar's value; never while its
     // thumb is dragged.
     void HScroll1Change();
@@ -107,9 +130,9 @@ private:
     QAction* mnuMokuji_ = nullptr;
     QAction* mnuVersion_ = nullptr;
 
-    std::unique_ptr<CircleSelection> selection_;
+    std::unique_ptr<WindowSelectionView> selectionView_;
+    std::unique_ptr<SelectionProtocol> protocol_;
     std::unique_ptr<FileCommands> files_;
-    std::unique_ptr<PanCommands> pan_;
     std::unique_ptr<HelpCommands> help_;
 };
 

@@ -1,4 +1,3 @@
-#include "files/FileCommands.h"
 #include "files/OutsideFile.h"
 #include "ui/Form1.h"
 
@@ -25,7 +24,7 @@ int main(int argc, char* argv[]) {
     // opens after the start-up, exactly as Open would open it.
     if (const auto file =
             vorunda::fileFromCommandLine(QApplication::arguments(), QDir::currentPath())) {
-        window.fileCommands().OpenFile(*file);
+        window.openFile(*file);
     }
     return application.exec();
 }

@@ -27,8 +27,8 @@
 #include "engine/PixelGrid.h"
 #include "pan/CyclicPan.h"
 #include "ui/PictureBox.h"
-#include "ui/ProgramState.h"
-#include "ui/SelectionProtocol.h"
+#include "ui/selection/ProgramState.h"
+#include "ui/selection/SelectionProtocol.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -770,7 +770,7 @@ void FileCommandsTest::commandLineFileOpensAfterStartUp() {
         {QStringLiteral("vorunda"), QStringLiteral("given.bmp")}, folder_->path());
     QVERIFY(file.has_value());
 
-    QCOMPARE(form_->fileCommands().OpenFile(*file), opens);
+    QCOMPARE(form_->openFile(*file), opens);
 
     const QString path = folder_->filePath(QStringLiteral("given.bmp"));
     if (opens) {

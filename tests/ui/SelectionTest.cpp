@@ -2,8 +2,7 @@
 // picOne, the readouts, Redo, and the squeeze the third click applies.
 
 #include "UiTestSupport.h"
-#include "ui/CircleSelection.h"
-#include "ui/SelectionProtocol.h"
+#include "ui/selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -690,7 +689,7 @@ private slots:
         QVERIFY2(shared > 0, "the fixture must have a marker on a guide dot");
 
         // Clearing alone gives back the picture exactly.
-        window.form->circleSelection().protocol().ClearDots();
+        window.form->protocol().ClearDots();
         QCOMPARE(differingPixels(window.shown(), original), 0);
 
         // And so does the real third click, outside the repainted disc.

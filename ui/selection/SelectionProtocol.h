@@ -1,50 +1,13 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
-#include "ui/CommandAvailability.h"
-#include "ui/ProgramState.h"
+#include "ui/selection/ProgramState.h"
+#include "ui/selection/SelectionView.h"
 
 #include <string>
 #include <string_view>
 
 namespace vorunda {
-
-// The captions the click protocol writes: the instruction line and the
-// coordinate readouts.
-enum class Caption { labMes, labX1, labY1, labX2, labY2 };
-
-// What the click protocol needs of the window besides the picture: captions,
-// command availability and the busy pointer. The main window provides the real
-// one; SilentView lets the protocol run on a picture surface with no window.
-class SelectionView {
-public:
-    virtual ~SelectionView() = default;
-    // `text` is UTF-8.
-    virtual void setCaption(Caption caption, std::string_view text) = 0;
-    virtual void applyAvailability(AvailabilityEvent event) = 0;
-    virtual void setBusy(bool busy) = 0;
-};
-
-// Shows the view's busy pointer from construction to destruction.
-class BusyView {
-public:
-    explicit BusyView(SelectionView& view) : view_(view) { view_.setBusy(true); }
-    ~BusyView() { view_.setBusy(false); }
-    BusyView(const BusyView&) = delete;
-    BusyView& operator=(const BusyView&) = delete;
-
-private:
-    SelectionView& view_;
-};
-
-// Shows nothing: for computing, in-process, what the program makes of a
-// picture, the clicks and the stretch amount.
-class SilentView : public SelectionView {
-public:
-    void setCaption(Caption, std::string_view) override {}
-    void applyAvailability(AvailabilityEvent) override {}
-    void setBusy(bool) override {}
-};
 
 // The one interactive protocol of the program. Start draws the guide circle;
 // the first and second clicks give the two ends of a diameter of a circle

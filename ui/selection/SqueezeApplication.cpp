@@ -1,9 +1,11 @@
-// The third click: the half of the selected circle to make smaller, and the
-// squeeze applied to it.
+// The protocol's third click and its steps: which half of the selected circle
+// was clicked, the dots cleared, the disc turned so that the diameter lies
+// level with that half below it, the squeeze, and the turn back that paints
+// the circle. Also what the dots keep when the picture under them is replaced.
 
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"
-#include "ui/SelectionProtocol.h"
+#include "ui/selection/SelectionProtocol.h"
 
 #include <cmath>
 
@@ -25,7 +27,7 @@ bool SelectionProtocol::ThirdClick(float x, float y) {
         return false;
     }
 
-    BusyView busy(view_);
+    BusyScope busy(view_);
     ClearDots();
     if (IsOnForwardSide(x, y)) {
         TurnForward();

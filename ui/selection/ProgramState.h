@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineState.h"
-#include "ui/SelectionState.h"
+#include "ui/selection/SelectionState.h"
 
 namespace vorunda {
 

@@ -1,4 +1,4 @@
-#include "ui/SelectionProtocol.h"
+#include "ui/selection/SelectionProtocol.h"
 
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
@@ -22,7 +22,7 @@ constexpr int GUIDE_STEP = 5;
 constexpr double MIN_DIAMETER = 12.0;
 
 // Distance from (x, y) to the guide circle's centre (R, R).
-double distanceFromGuideCentre(double x, double y, int R) {
+double distanceFromGuideCenter(double x, double y, int R) {
     return std::sqrt((x - R) * (x - R) + (R - y) * (R - y));
 }
 
@@ -39,7 +39,7 @@ SelectionProtocol::SelectionProtocol(ProgramState& state, PictureSurface& picOne
     : state_(state), picOne_(picOne), view_(view) {}
 
 void SelectionProtocol::Start() {
-    BusyView busy(view_);
+    BusyScope busy(view_);
     EngineState& engine = state_.engine;
     SelectionState& selection = state_.selection;
 
@@ -75,7 +75,7 @@ void SelectionProtocol::Start() {
 }
 
 void SelectionProtocol::Redo() {
-    BusyView busy(view_);
+    BusyScope busy(view_);
     state_.selection.clickStage = ClickStage::Idle;
     for (Caption caption :
          {Caption::labMes, Caption::labX1, Caption::labX2, Caption::labY1, Caption::labY2}) {
@@ -117,7 +117,7 @@ bool SelectionProtocol::FirstClick(float x, float y) {
     SelectionState& selection = state_.selection;
     const int R = state_.engine.guideRadius;
     // Strictly inside the guide circle.
-    if (!(distanceFromGuideCentre(x, y, R) < R)) {
+    if (!(distanceFromGuideCenter(x, y, R) < R)) {
         return false;
     }
     selection.pickX[0] = x;
@@ -181,7 +181,7 @@ bool SelectionProtocol::SecondClick(float x, float y) {
     };
     for (int degrees = 0; degrees < 360; degrees += step) {
         const auto [px, py] = circlePoint(degrees);
-        if (distanceFromGuideCentre(px, py, R) >= R) {
+        if (distanceFromGuideCenter(px, py, R) >= R) {
             return false; // the first end stays taken, with no dot showing it
         }
     }

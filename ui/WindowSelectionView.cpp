@@ -1,0 +1,44 @@
+#include "ui/WindowSelectionView.h"
+
+#include "ui/CommandAvailability.h"
+#include "ui/Form1.h"
+
+#include <QLabel>
+
+namespace vorunda {
+
+void WindowSelectionView::setCaption(Caption caption, std::string_view text) {
+    QLabel* label = nullptr;
+    switch (caption) {
+    case Caption::labMes:
+        label = form_.labMes();
+        break;
+    case Caption::labX1:
+        label = form_.labX1();
+        break;
+    case Caption::labY1:
+        label = form_.labY1();
+        break;
+    case Caption::labX2:
+        label = form_.labX2();
+        break;
+    case Caption::labY2:
+        label = form_.labY2();
+        break;
+    }
+    label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void WindowSelectionView::applyAvailability(AvailabilityEvent event) {
+    vorunda::applyAvailability(form_, event);
+}
+
+void WindowSelectionView::setBusy(bool busy) {
+    if (busy) {
+        busyPointer_.emplace();
+    } else {
+        busyPointer_.reset();
+    }
+}
+
+} // namespace vorunda

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/BusyPointer.h"
+#include "ui/selection/SelectionView.h"
+
+#include <optional>
+
+namespace vorunda {
+
+class Form1;
+
+// The click protocol's view on the main window: its captions go to labMes and
+// the coordinate readouts, its availability events to the window's table, and
+// its busy pointer to the whole program.
+class WindowSelectionView : public SelectionView {
+public:
+    explicit WindowSelectionView(Form1& form) : form_(form) {}
+
+    void setCaption(Caption caption, std::string_view text) override;
+    void applyAvailability(AvailabilityEvent event) override;
+    void setBusy(bool busy) override;
+
+private:
+    Form1& form_;
+    std::optional<BusyPointer> busyPointer_;
+};
+
+} // namespace vorunda

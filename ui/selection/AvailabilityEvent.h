@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vorunda {
+
+// The events that enable or disable commands. Only Save, Save As, Start, Redo
+// and the four pan buttons (always together) ever change; everything else
+// stays enabled for the whole run. The main window keeps one row of switches
+// an event, and applies the row when the event happens.
+enum class AvailabilityEvent {
+    AsLaidOut,
+    StartUp,
+    OpenGotFileName,
+    OpenGotEmptyFileName,
+    // An Open while a selection waits for a click (stages 1 to 3): the pans
+    // stay off, since they would shift the picture under the selection's dots
+    // while the grids keep it unshifted.
+    OpenGotFileNameDuringSelection,
+    OpenGotEmptyFileNameDuringSelection,
+    OpenDialogFailed,
+    SaveAsDialogSucceeded,
+    SaveAsDialogFailed,
+    Start,
+    SqueezeApplied,
+    Redo,
+    // Not an event: how many there are. It stays last, so that the table of
+    // rows can be checked, when it is compiled, to have one for each event.
+    Count,
+};
+
+inline constexpr std::size_t AVAILABILITY_EVENT_COUNT =
+    static_cast<std::size_t>(AvailabilityEvent::Count);
+
+} // namespace vorunda

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/selection/AvailabilityEvent.h"
+
+#include <string_view>
+
+namespace vorunda {
+
+// The captions the click protocol writes: the instruction line and the
+// coordinate readouts.
+enum class Caption { labMes, labX1, labY1, labX2, labY2 };
+
+// What the click protocol needs of the window besides the picture: captions,
+// command availability and the busy pointer. The main window provides the real
+// one; SilentView lets the protocol run on a picture surface with no window.
+class SelectionView {
+public:
+    virtual ~SelectionView() = default;
+    // `text` is UTF-8.
+    virtual void setCaption(Caption caption, std::string_view text) = 0;
+    virtual void applyAvailability(AvailabilityEvent event) = 0;
+    virtual void setBusy(bool busy) = 0;
+};
+
+// Shows the view's busy pointer from construction to destruction.
+class BusyScope {
+public:
+    explicit BusyScope(SelectionView& view) : view_(view) { view_.setBusy(true); }
+    ~BusyScope() { view_.setBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    SelectionView& view_;
+};
+
+// Shows nothing: for computing, in-process, what the program makes of a
+// picture, the clicks and the stretch amount.
+class SilentView : public SelectionView {
+public:
+    void setCaption(Caption, std::string_view) override {}
+    void applyAvailability(AvailabilityEvent) override {}
+    void setBusy(bool) override {}
+};
+
+} // namespace vorunda
