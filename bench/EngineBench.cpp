@@ -57,7 +57,7 @@ void BM_ThirdClick(benchmark::State& run) {
     const auto start = selectedCircle(surface);
     auto state = std::make_unique<EngineState>(*start);
     state->turnAngle = 37.0;
-    TurnCentre(*state);
+    TurnCenter(*state);
     const double turnedCenterX = state->centerX;
     const std::int16_t turnedCenterY = state->centerY;
 

@@ -209,7 +209,7 @@ public:
         ImageEngine engine(state, memory_);
         state.turnAngle = angle;
         engine.RotateDisc();
-        TurnCentre(state);
+        TurnCenter(state);
         engine.SqueezeCircle();
         state.turnAngle = -angle;
         engine.RotateDisc();

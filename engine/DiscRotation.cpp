@@ -136,7 +136,7 @@ void ImageEngine::RotateDisc() {
     fillOneRowGaps(grid, marks, lastColumn, lastRow);
 }
 
-void TurnCentre(EngineState& state) {
+void TurnCenter(EngineState& state) {
     const double R = state.guideRadius;
     const double u = state.centerX - R; // to the right
     const double v = R - state.centerY; // upwards

@@ -42,6 +42,6 @@ private:
 // Turns the selected circle's centre (centerX, centerY) about (R, R) by
 // turnAngle, the same turn RotateDisc gives the disc, so that the centre
 // names the same pixels in the turned workGrid. Only the row is rounded.
-void TurnCentre(EngineState& state);
+void TurnCenter(EngineState& state);
 
 } // namespace vorunda

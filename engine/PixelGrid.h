@@ -12,10 +12,10 @@ namespace vorunda {
 // column and row just outside it that every loop visits.
 inline constexpr int GRID_SIZE = 301;
 
-// A 301 x 301 table addressed by column x and row y, each 0 to 300. Every cell
-// starts at 0. Grids are created once with their owner and never re-created;
-// only their cells change.
-template <typename Cell> class Grid301 {
+// A square table of GRID_SIZE x GRID_SIZE cells, addressed by column x and
+// row y, each 0 to 300. Every cell starts at 0. Grids are created once with their owner and never
+// re-created; only their cells change.
+template <typename Cell> class SquareGrid {
 public:
     Cell& at(int x, int y) { return cells_[index(x, y)]; }
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
@@ -30,17 +30,17 @@ public:
     Cell* data() { return cells_.data(); }
     const Cell* data() const { return cells_.data(); }
 
-    friend bool operator==(const Grid301&, const Grid301&) = default;
+    friend bool operator==(const SquareGrid&, const SquareGrid&) = default;
 
 private:
     std::array<Cell, GRID_SIZE * GRID_SIZE> cells_{};
 };
 
 // Colors of the picture (origGrid, workGrid).
-using PixelGrid = Grid301<Color>;
+using PixelGrid = SquareGrid<Color>;
 
 // 1 where a pixel has been written by the current operation, 0 otherwise.
-using MarkGrid = Grid301<std::uint8_t>;
+using MarkGrid = SquareGrid<std::uint8_t>;
 
 // Copies the surface into the grid: every column x from 0 to W and, within it,
 // every row y from 0 to H, both ends included, so column W and row H receive

@@ -1,5 +1,6 @@
 #include "files/BitmapDecoder.h"
 
+#include "files/BitmapFormat.h"
 #include "files/PictureLimits.h"
 
 #include <algorithm>
@@ -10,16 +11,7 @@ namespace vorunda {
 
 namespace {
 
-constexpr std::uint64_t FILE_HEADER_SIZE = 14;
-constexpr std::uint32_t CORE_HEADER_SIZE = 12;
-constexpr std::uint32_t INFO_HEADER_SIZE = 40;
-constexpr std::uint32_t V4_HEADER_SIZE = 108;
-constexpr std::uint32_t V5_HEADER_SIZE = 124;
-
-constexpr std::uint32_t UNCOMPRESSED = 0;
-constexpr std::uint32_t RLE8 = 1;
-constexpr std::uint32_t RLE4 = 2;
-constexpr std::uint32_t BIT_FIELDS = 3;
+using namespace bitmap;
 
 constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
 
@@ -151,7 +143,7 @@ private:
             return refuse(BitmapProblem::SizeUnreadable);
         }
         layout_.pixelOffset = littleEndian32(&header[10]);
-        layout_.headerSize = littleEndian32(&header[14]);
+        layout_.headerSize = littleEndian32(&header[FILE_HEADER_SIZE]);
         result_.headerSize = layout_.headerSize;
         const std::uint32_t headerSize = layout_.headerSize;
         const std::uint8_t* info = &header[FILE_HEADER_SIZE];

@@ -1,5 +1,7 @@
 #include "files/BitmapWriter.h"
 
+#include "files/BitmapFormat.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
@@ -8,8 +10,8 @@ namespace vorunda {
 
 namespace {
 
-constexpr int FILE_HEADER_SIZE = 14;
-constexpr int INFO_HEADER_SIZE = 40;
+using bitmap::FILE_HEADER_SIZE;
+using bitmap::INFO_HEADER_SIZE;
 constexpr int BITS_PER_PIXEL = 24;
 // 96 dots per inch, the screen resolution at which a pixel is 15 twips.
 constexpr int PIXELS_PER_METRE = 3780;
@@ -72,12 +74,12 @@ QByteArray encodeBitmap24(const QImage& image) {
     putUint32(out, quint32(dataOffset));
 
     // BITMAPINFOHEADER; a positive height means the rows run bottom-up.
-    putUint32(out, INFO_HEADER_SIZE);
+    putUint32(out, quint32(INFO_HEADER_SIZE));
     putUint32(out, quint32(width));
     putUint32(out, quint32(height));
     putUint16(out, 1); // planes
     putUint16(out, BITS_PER_PIXEL);
-    putUint32(out, 0); // no compression
+    putUint32(out, bitmap::UNCOMPRESSED);
     putUint32(out, quint32(dataSize));
     putUint32(out, PIXELS_PER_METRE);
     putUint32(out, PIXELS_PER_METRE);

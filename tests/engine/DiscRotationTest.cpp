@@ -110,11 +110,11 @@ void PrintTo(const AngleCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CentrePixel : public ::testing::TestWithParam<AngleCase> {};
+class CenterPixel : public ::testing::TestWithParam<AngleCase> {};
 
 // Every other pixel of the disc is at least one pixel from the centre, and
 // stays so when turned, so none can land on the centre cell.
-TEST_P(CentrePixel, KeepsItsColorAtAnyAngle) {
+TEST_P(CenterPixel, KeepsItsColorAtAnyAngle) {
     const AngleCase c = GetParam();
     Rotation rotation(c.width, 221, c.angle);
     rotation.run();
@@ -123,7 +123,7 @@ TEST_P(CentrePixel, KeepsItsColorAtAnyAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Angles, CentrePixel,
+    Angles, CenterPixel,
     ::testing::Values(AngleCase{"even_R_37", 213, 37.0}, AngleCase{"even_R_45", 213, 45.0},
                       AngleCase{"even_R_90", 213, 90.0}, AngleCase{"even_R_minus_89_9", 213, -89.9},
                       AngleCase{"even_R_135", 213, 135.0}, AngleCase{"even_R_269_5", 213, 269.5},

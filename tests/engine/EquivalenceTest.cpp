@@ -164,8 +164,8 @@ void thirdClick(Pair& pair, const Scenario& s) {
     literal::RotateDisc(*pair.literalState, pair.literalSurface);
     ASSERT_EQ(firstDifference(*pair.engineState, *pair.literalState), "") << "after the turn";
 
-    TurnCentre(*pair.engineState);
-    TurnCentre(*pair.literalState);
+    TurnCenter(*pair.engineState);
+    TurnCenter(*pair.literalState);
     engine.SqueezeCircle();
     literal::SqueezeCircle(*pair.literalState, pair.literalSurface);
     ASSERT_EQ(firstDifference(*pair.engineState, *pair.literalState), "") << "after the squeeze";
@@ -213,7 +213,7 @@ TEST(EngineEquivalence, ThirdClicksOnRandomPictures) {
 // The squeeze on its own, about centres with any fraction (an exact half
 // included) and circles that may touch row 0, where a mark outlives the
 // squeeze and feeds the gap fill of the next.
-TEST(EngineEquivalence, SqueezesAboutAnyCentre) {
+TEST(EngineEquivalence, SqueezesAboutAnyCenter) {
     ScenarioSource source(77);
     Pair pair(213, 221);
     ImageEngine engine(*pair.engineState, pair.engineSurface);

@@ -87,12 +87,12 @@ void PrintTo(const ColumnCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CentreColumn : public Squeeze, public ::testing::WithParamInterface<ColumnCase> {};
+class CenterColumn : public Squeeze, public ::testing::WithParamInterface<ColumnCase> {};
 
 // The centre column of a circle of radius 6: the upper half stretched down over
 // the centre row with one-row holes filled from above, the lower half crowded
 // towards the rim, and with k = 15 points passing the rim and coming back.
-TEST_P(CentreColumn, HoldsTheColorsOfTheseRows) {
+TEST_P(CenterColumn, HoldsTheColorsOfTheseRows) {
     const ColumnCase c = GetParam();
     select(6, 100.0, 100, c.stretch);
     engine().SqueezeCircle();
@@ -106,7 +106,7 @@ TEST_P(CentreColumn, HoldsTheColorsOfTheseRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stretch, CentreColumn,
+    Stretch, CenterColumn,
     ::testing::Values(ColumnCase{"k3",
                                  3,
                                  {{6, false},

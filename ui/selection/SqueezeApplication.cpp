@@ -106,7 +106,7 @@ void SelectionProtocol::TurnBy(double degrees) {
     EngineState& engine = state_.engine;
     engine.turnAngle = degrees;
     ImageEngine(engine, picOne_).RotateDisc();
-    TurnCentre(engine);
+    TurnCenter(engine);
 }
 
 void SelectionProtocol::TurnBack() {
