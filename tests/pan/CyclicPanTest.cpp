@@ -2,9 +2,13 @@
 
 #include "engine/MemorySurface.h"
 
+#include <array>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorunda {
 namespace {
@@ -115,7 +119,7 @@ void PrintTo(const PressCase& c, std::ostream* out) {
     *out << nameOf(c.button) << " on " << c.width << " x " << c.height;
 }
 
-std::string caseName(const ::testing::TestParamInfo<PressCase>& info) {
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return std::string(nameOf(info.param.button)) + "_" + std::to_string(info.param.width) + "x" +
            std::to_string(info.param.height);
 }
@@ -156,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Wider or higher than the strip buffer holds: refused.
         PressCase{301, 221, Button::Up, false}, PressCase{301, 221, Button::Left, false},
         PressCase{213, 301, Button::Down, false}, PressCase{213, 301, Button::Right, false}),
-    caseName);
+    caseName<PressCase>);
 
 // A press followed by its opposite gives the picture back bit for bit.
 struct RoundTrip {
@@ -237,6 +241,213 @@ TEST(PanEdges, FullCycleReturnsThePicture) {
     PanUp(surface);
     EXPECT_TRUE(samePicture(surface, before));
 }
+
+// One call of a pan into a surface that offers only single pixels: a read with
+// the colour it gave, or a write with the colour it set.
+struct PixelCall {
+    bool isWrite;
+    float x;
+    float y;
+    Color color;
+
+    friend bool operator==(const PixelCall&, const PixelCall&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PixelCall& call) {
+    return out << (call.isWrite ? "write (" : "read (") << call.x << ", " << call.y << ") "
+               << call.color;
+}
+
+// A surface with single pixels only, so the base class's plain block versions
+// turn every block into pixel calls; it records them in the order they come.
+// Through such a surface the order is observable: a read outside the area
+// gives NO_COLOR, and a pixel written before it is read gives the new colour.
+class RecordingSurface : public PictureSurface {
+public:
+    explicit RecordingSurface(MemorySurface picture) : picture_(std::move(picture)) {}
+
+    double W() const override { return picture_.W(); }
+    double H() const override { return picture_.H(); }
+    Color readPixel(float x, float y) const override {
+        const Color color = picture_.readPixel(x, y);
+        calls_.push_back({false, x, y, color});
+        return color;
+    }
+    void writePixel(float x, float y, Color color) override {
+        calls_.push_back({true, x, y, color});
+        picture_.writePixel(x, y, color);
+    }
+
+    const std::vector<PixelCall>& calls() const { return calls_; }
+
+private:
+    MemorySurface picture_;
+    mutable std::vector<PixelCall> calls_;
+};
+
+// The pans written out pixel by pixel, in the order in which they call the
+// surface: the save and restore passes visit their block column by column,
+// each column from its top (as the plain block versions do), and the shift
+// pass moves one row segment at a time, reading it whole before writing it.
+class ReferencePan {
+public:
+    explicit ReferencePan(PictureSurface& surface)
+        : surface_(surface), width_(static_cast<int>(surface.W())),
+          height_(static_cast<int>(surface.H())) {}
+
+    void press(Button button) {
+        switch (button) {
+        case Button::Up:
+            up();
+            break;
+        case Button::Down:
+            down();
+            break;
+        case Button::Left:
+            left();
+            break;
+        case Button::Right:
+            right();
+            break;
+        }
+    }
+
+private:
+    void up() {
+        const int firstWrapped = height_ - PAN_SHIFT;
+        for (int x = 0; x <= width_; ++x) {
+            for (int y = 0; y < PAN_SHIFT; ++y) {
+                strip_[y][x] = read(x, y);
+            }
+        }
+        for (int y = 0; y <= height_ - PAN_SHIFT; ++y) {
+            moveRowSegment(0, y + PAN_SHIFT, width_ + 1, 0, y);
+        }
+        for (int x = 0; x <= width_; ++x) {
+            for (int y = firstWrapped; y <= height_; ++y) {
+                write(x, y, strip_[y - firstWrapped][x]);
+            }
+        }
+    }
+
+    void down() {
+        const int firstLeaving = height_ - PAN_SHIFT;
+        for (int x = 0; x <= width_; ++x) {
+            for (int y = firstLeaving; y <= height_; ++y) {
+                strip_[y - firstLeaving][x] = read(x, y);
+            }
+        }
+        for (int y = height_ - PAN_SHIFT; y >= 0; --y) {
+            moveRowSegment(0, y, width_ + 1, 0, y + PAN_SHIFT);
+        }
+        for (int x = 0; x <= width_; ++x) {
+            for (int y = 0; y < PAN_SHIFT; ++y) {
+                write(x, y, strip_[y][x]);
+            }
+        }
+    }
+
+    void left() {
+        const int firstWrapped = width_ - PAN_SHIFT;
+        for (int x = 0; x < PAN_SHIFT; ++x) {
+            for (int y = 0; y <= height_; ++y) {
+                strip_[x][y] = read(x, y);
+            }
+        }
+        for (int y = 0; y <= height_; ++y) {
+            moveRowSegment(PAN_SHIFT, y, width_ - PAN_SHIFT + 1, 0, y);
+        }
+        for (int x = firstWrapped; x <= width_; ++x) {
+            for (int y = 0; y <= height_; ++y) {
+                write(x, y, strip_[x - firstWrapped][y]);
+            }
+        }
+    }
+
+    void right() {
+        const int firstLeaving = width_ - PAN_SHIFT;
+        for (int x = firstLeaving; x <= width_; ++x) {
+            for (int y = 0; y <= height_; ++y) {
+                strip_[x - firstLeaving][y] = read(x, y);
+            }
+        }
+        for (int y = 0; y <= height_; ++y) {
+            moveRowSegment(0, y, width_ - PAN_SHIFT + 1, PAN_SHIFT, y);
+        }
+        for (int x = 0; x < PAN_SHIFT; ++x) {
+            for (int y = 0; y <= height_; ++y) {
+                write(x, y, strip_[x][y]);
+            }
+        }
+    }
+
+    // Pixels fromX .. fromX + count - 1 of row fromY go to toX .. of row toY.
+    void moveRowSegment(int fromX, int fromY, int count, int toX, int toY) {
+        std::vector<Color> segment;
+        for (int i = 0; i < count; ++i) {
+            segment.push_back(read(fromX + i, fromY));
+        }
+        for (int i = 0; i < count; ++i) {
+            write(toX + i, toY, segment[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    Color read(int x, int y) {
+        return surface_.readPixel(static_cast<float>(x), static_cast<float>(y));
+    }
+    void write(int x, int y, Color color) {
+        surface_.writePixel(static_cast<float>(x), static_cast<float>(y), color);
+    }
+
+    PictureSurface& surface_;
+    int width_;
+    int height_;
+    // Strip index 0 .. 30 by position 0 .. 300, zero at the start of a press.
+    std::array<std::array<Color, 301>, PAN_SHIFT + 1> strip_{};
+};
+
+struct CallOrderCase {
+    int width;
+    int height;
+    Button button;
+};
+
+void PrintTo(const CallOrderCase& c, std::ostream* out) {
+    *out << nameOf(c.button) << " on " << c.width << " x " << c.height;
+}
+
+class PanCallOrder : public ::testing::TestWithParam<CallOrderCase> {};
+
+// Every read and write of a press, with its coordinates and colour, comes in
+// the same order as in the pixel-by-pixel form: a pass that reads a pixel
+// after another pass wrote it, or a pixel outside the area where the
+// reference reads inside, shows here even where the picture comes out right.
+TEST_P(PanCallOrder, MatchesThePixelByPixelForm) {
+    const CallOrderCase& c = GetParam();
+    RecordingSurface actual(distinctPicture(c.width, c.height));
+    RecordingSurface expected(distinctPicture(c.width, c.height));
+
+    press(c.button, actual);
+    ReferencePan(expected).press(c.button);
+
+    const std::vector<PixelCall>& got = actual.calls();
+    const std::vector<PixelCall>& want = expected.calls();
+    for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "call " << i << " of " << want.size();
+    }
+    EXPECT_EQ(got.size(), want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallSurfaces, PanCallOrder,
+    ::testing::Values(
+        // Not square, so a pass run along the wrong axis shows.
+        CallOrderCase{34, 32, Button::Up}, CallOrderCase{34, 32, Button::Down},
+        CallOrderCase{34, 32, Button::Left}, CallOrderCase{34, 32, Button::Right},
+        // Exactly 30 along the shift: the saved lines and the restored ones overlap.
+        CallOrderCase{30, 30, Button::Up}, CallOrderCase{30, 30, Button::Down},
+        CallOrderCase{30, 30, Button::Left}, CallOrderCase{30, 30, Button::Right}),
+    caseName<CallOrderCase>);
 
 } // namespace
 } // namespace vorunda
