@@ -3,17 +3,27 @@
 #include "engine/Rounding.h"
 
 #include <array>
+#include <cstddef>
 
 namespace vorunda {
 
 namespace {
 
-// Positions along a row or column: 0 to 300, the largest extent plus the row
-// or column just outside it that every pass visits.
+// A pan works on lines: the rows of the picture for Up and Down, its columns
+// for Left and Right. Lines are numbered along the shift, and each runs across
+// it from 0 to the extent across, both ends included.
+enum class Axis { Vertical, Horizontal };
+
+// Where the content goes: toward line 0 (Up, Left) or toward the last line
+// (Down, Right).
+enum class Toward { FirstLine, LastLine };
+
+// Positions along a line: 0 to 300, the largest extent plus the position just
+// outside it that every pass visits.
 constexpr int POSITIONS = 301;
-// Strip indices 0 to 30: the 30 saved rows or columns and the one beyond.
-// Index 30 receives NO_COLOR (PanDown, PanRight) or keeps its 0 (PanUp,
-// PanLeft); either way it only ever lands outside the area.
+// Strip indices 0 to 30: the 30 saved lines and the one beyond. Index 30
+// receives NO_COLOR (Down, Right) or keeps its 0 (Up, Left); either way it
+// only ever lands outside the area.
 constexpr int STRIPS = PAN_SHIFT + 1;
 
 // What one click works with, zero-filled when the click begins.
@@ -31,97 +41,89 @@ int heightOf(const PictureSurface& surface) {
 }
 
 // Whether a pan can run: along the shift the passes need at least PAN_SHIFT
-// rows or columns, and every position they visit (0 to the extent, both ends)
-// must fit the buffers.
+// lines, and every position they visit (0 to the extent, both ends) must fit
+// the buffers.
 bool canPan(int alongShift, int acrossShift) {
     constexpr int LARGEST = POSITIONS - 1;
     return alongShift >= PAN_SHIFT && alongShift <= LARGEST && acrossShift >= 0 &&
            acrossShift <= LARGEST;
 }
 
+// Lines first .. first + count - 1, each from position 0 to acrossShift.
+PixelBlock linesOf(Axis axis, int first, int count, int acrossShift) {
+    return axis == Axis::Vertical ? PixelBlock{0, first, acrossShift + 1, count}
+                                  : PixelBlock{first, 0, count, acrossShift + 1};
+}
+
+// Moves the block `from` to the block whose top-left pixel is (toX, toY), one
+// row at a time. When the destination lies lower, the walk starts at the
+// bottom row, otherwise at the top one, so every source row is read before the
+// move overwrites it.
+//
+// The horizontal pans thus shift row by row, each row's segment moving as a
+// whole. A column is read before the column shift would overwrite it (its
+// source lies 30 columns ahead in the walking direction), so every pixel ends
+// with the colour the column-by-column walk gives it, the NO_COLOR of column W
+// included, which the restore pass then covers.
+void moveRowByRow(PictureSurface& surface, PixelBlock from, int toX, int toY) {
+    const bool fromBottom = toY > from.y;
+    for (int step = 0; step < from.height; ++step) {
+        const int row = fromBottom ? from.height - 1 - step : step;
+        surface.moveBlock({from.x, from.y + row, from.width, 1}, toX, toY + row);
+    }
+}
+
+// One pan: save the 30 lines that leave at one edge into the strip, shift the
+// rest by PAN_SHIFT, and restore the saved lines at the other edge.
+void panAlong(PictureSurface& surface, Axis axis, Toward toward) {
+    const int width = widthOf(surface);
+    const int height = heightOf(surface);
+    const int alongShift = axis == Axis::Vertical ? height : width;
+    const int acrossShift = axis == Axis::Vertical ? width : height;
+    if (!canPan(alongShift, acrossShift)) {
+        return;
+    }
+    const bool towardFirst = toward == Toward::FirstLine;
+    // The 30 lines that leave at one edge are saved and come back at the other:
+    // lines 0 .. 29 at the first edge, and lines extent - 30 .. extent at the
+    // last one, the line just outside the area included.
+    const PixelBlock firstEdge = linesOf(axis, 0, PAN_SHIFT, acrossShift);
+    const PixelBlock lastEdge = linesOf(axis, alongShift - PAN_SHIFT, STRIPS, acrossShift);
+    const PixelBlock leaving = towardFirst ? firstEdge : lastEdge;
+    const PixelBlock entering = towardFirst ? lastEdge : firstEdge;
+    // The shift moves lines 30 .. extent onto 0 .. extent - 30, or back.
+    // Toward the first line, line extent - 30 takes the NO_COLOR of line
+    // extent, which the restore pass covers; toward the last line, the first
+    // write goes to line extent, outside the area, without effect.
+    const int shifted = alongShift - PAN_SHIFT + 1;
+    const PixelBlock from = linesOf(axis, towardFirst ? PAN_SHIFT : 0, shifted, acrossShift);
+    const PixelBlock to = linesOf(axis, towardFirst ? 0 : PAN_SHIFT, shifted, acrossShift);
+    // A saved line is one row of the strip for the vertical pans, one column
+    // of it for the horizontal ones.
+    const std::ptrdiff_t stride = axis == Axis::Vertical ? POSITIONS : STRIPS;
+
+    PanScratch scratch;
+    surface.readBlock(leaving, scratch.strip.data(), stride);
+    moveRowByRow(surface, from, to.x, to.y);
+    surface.writeBlock(entering, scratch.strip.data(), stride);
+}
+
 } // namespace
 
 void PanUp(PictureSurface& surface) {
-    const int width = widthOf(surface);
-    const int height = heightOf(surface);
-    if (!canPan(height, width)) {
-        return;
-    }
-    PanScratch scratch;
-    // Save rows 0 .. 29, which leave at the top.
-    surface.readBlock({0, 0, width + 1, PAN_SHIFT}, scratch.strip.data(), POSITIONS);
-    // Shift upward, walking from row 0 so every source row is read before it
-    // is overwritten. The last row visited, H - 30, reads row H (NO_COLOR);
-    // the restore pass covers it.
-    for (int y = 0; y <= height - PAN_SHIFT; ++y) {
-        surface.moveBlock({0, y + PAN_SHIFT, width + 1, 1}, 0, y);
-    }
-    // Restore the saved rows at the bottom, H - 30 .. H. Strip index 30 was
-    // never filled; it lands on row H, outside the area, without effect.
-    surface.writeBlock({0, height - PAN_SHIFT, width + 1, STRIPS}, scratch.strip.data(), POSITIONS);
+    panAlong(surface, Axis::Vertical, Toward::FirstLine);
 }
 
 void PanDown(PictureSurface& surface) {
-    const int width = widthOf(surface);
-    const int height = heightOf(surface);
-    if (!canPan(height, width)) {
-        return;
-    }
-    PanScratch scratch;
-    // Save rows H - 30 .. H, which leave at the bottom (row H reads NO_COLOR
-    // into strip index 30, which is never written back).
-    surface.readBlock({0, height - PAN_SHIFT, width + 1, STRIPS}, scratch.strip.data(), POSITIONS);
-    // Shift downward, walking from the bottom back to row 0 so every source
-    // row is read before it is overwritten. The first write goes to row H,
-    // outside the area, without effect.
-    for (int y = height - PAN_SHIFT; y >= 0; --y) {
-        surface.moveBlock({0, y, width + 1, 1}, 0, y + PAN_SHIFT);
-    }
-    // Restore the saved rows at the top, 0 .. 29.
-    surface.writeBlock({0, 0, width + 1, PAN_SHIFT}, scratch.strip.data(), POSITIONS);
+    panAlong(surface, Axis::Vertical, Toward::LastLine);
 }
 
-// The horizontal pans shift row by row: each row's columns move as a whole.
-// A column is read before the column shift would overwrite it (its source
-// lies 30 columns ahead in the walking direction), so every pixel ends with
-// the color the column-by-column walk gives it, the NO_COLOR of column W
-// included, which the restore pass then covers.
-
 void PanLeft(PictureSurface& surface) {
-    const int width = widthOf(surface);
-    const int height = heightOf(surface);
-    if (!canPan(width, height)) {
-        return;
-    }
-    PanScratch scratch;
-    // Save columns 0 .. 29, which leave at the left.
-    surface.readBlock({0, 0, PAN_SHIFT, height + 1}, scratch.strip.data(), STRIPS);
-    // Shift leftward: columns 0 .. W - 30 take columns 30 .. W; column W - 30
-    // reads column W (NO_COLOR) and is covered by the restore pass.
-    for (int y = 0; y <= height; ++y) {
-        surface.moveBlock({PAN_SHIFT, y, width - PAN_SHIFT + 1, 1}, 0, y);
-    }
-    // Restore the saved columns at the right, W - 30 .. W; strip index 30
-    // lands on column W without effect.
-    surface.writeBlock({width - PAN_SHIFT, 0, STRIPS, height + 1}, scratch.strip.data(), STRIPS);
+    panAlong(surface, Axis::Horizontal, Toward::FirstLine);
 }
 
 void PanRight(PictureSurface& surface) {
-    const int width = widthOf(surface);
-    const int height = heightOf(surface);
-    if (!canPan(width, height)) {
-        return;
-    }
-    PanScratch scratch;
-    // Save columns W - 30 .. W, which leave at the right.
-    surface.readBlock({width - PAN_SHIFT, 0, STRIPS, height + 1}, scratch.strip.data(), STRIPS);
-    // Shift rightward: columns 30 .. W take columns 0 .. W - 30; the write to
-    // column W has no effect.
-    for (int y = 0; y <= height; ++y) {
-        surface.moveBlock({0, y, width - PAN_SHIFT + 1, 1}, PAN_SHIFT, y);
-    }
-    // Restore the saved columns at the left, 0 .. 29.
-    surface.writeBlock({0, 0, PAN_SHIFT, height + 1}, scratch.strip.data(), STRIPS);
+    panAlong(surface, Axis::Horizontal, Toward::LastLine);
 }
 
 } // namespace vorunda
