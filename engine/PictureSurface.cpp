@@ -7,7 +7,8 @@ namespace vorunda {
 
 namespace {
 
-float at(int coordinate) {
+// A whole pixel position as the coordinate that readPixel and writePixel take.
+float pixelCoordinate(int coordinate) {
     return static_cast<float>(coordinate);
 }
 
@@ -16,7 +17,8 @@ float at(int coordinate) {
 void PictureSurface::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
     for (int i = 0; i < block.width; ++i) {
         for (int j = 0; j < block.height; ++j) {
-            colors[j * stride + i] = readPixel(at(block.x + i), at(block.y + j));
+            colors[j * stride + i] =
+                readPixel(pixelCoordinate(block.x + i), pixelCoordinate(block.y + j));
         }
     }
 }
@@ -24,7 +26,8 @@ void PictureSurface::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t s
 void PictureSurface::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) {
     for (int i = 0; i < block.width; ++i) {
         for (int j = 0; j < block.height; ++j) {
-            writePixel(at(block.x + i), at(block.y + j), colors[j * stride + i]);
+            writePixel(pixelCoordinate(block.x + i), pixelCoordinate(block.y + j),
+                       colors[j * stride + i]);
         }
     }
 }
@@ -42,7 +45,7 @@ void PictureSurface::moveBlock(PixelBlock from, int toX, int toY) {
 void PictureSurface::writeRun(double originX, int firstOffset, int y, const Color* colors,
                               int count) {
     for (int i = 0; i < count; ++i) {
-        writePixel(static_cast<float>(originX + (firstOffset + i)), at(y), colors[i]);
+        writePixel(static_cast<float>(originX + (firstOffset + i)), pixelCoordinate(y), colors[i]);
     }
 }
 
