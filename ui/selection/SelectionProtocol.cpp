@@ -87,6 +87,12 @@ void SelectionProtocol::Redo() {
 }
 
 void SelectionProtocol::MouseDown(float x, float y) {
+    // A position that is no finite number names no pixel. Left to the steps,
+    // it would pass the second end's distance test (a NaN compares false) and
+    // select a circle that no click can lie inside.
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return;
+    }
     ClickStage& stage = state_.selection.clickStage;
     bool accepted = false;
     if (stage == ClickStage::WaitingFirstEnd) {
