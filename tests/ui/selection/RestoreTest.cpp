@@ -1,0 +1,112 @@
+// Clearing the dots and Redo give the picture back bit for bit, and an Open in
+// the middle of a selection leaves no piece of the old picture behind.
+
+#include "ProtocolSession.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace vorunda::testing {
+namespace {
+
+struct Diameter {
+    const char* name;
+    Point first;
+    Point second;
+};
+
+void PrintTo(const Diameter& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// Selections whose dots fall on one another's pixels in different ways.
+const Diameter DIAMETERS[] = {
+    {"Level", {60, 100}, {140, 100}},
+    // A circle dot falls on a guide dot's pixel: it saved the guide's blue.
+    {"TouchingAGuideDot", {1, 93}, {21, 93}},
+    // Radius 6: 36 circle dots on a circumference of 38 pixels, and the
+    // quarter points among them.
+    {"SmallestCircle", {100, 100}, {112, 100}},
+    {"FractionalEnds", {50.5f, 50.25f}, {63, 61.75f}},
+    {"Upright", {100, 40}, {100, 170}},
+};
+
+class DotsTest : public ::testing::TestWithParam<Diameter> {
+protected:
+    // Start and the two ends of the diameter.
+    void markCircle() {
+        session.protocol.Start();
+        session.protocol.MouseDown(GetParam().first.x, GetParam().first.y);
+        session.protocol.MouseDown(GetParam().second.x, GetParam().second.y);
+        ASSERT_EQ(session.stage(), ClickStage::WaitingHalf);
+    }
+
+    ProtocolSession session;
+    const MemorySurface original = session.surface;
+};
+
+TEST_P(DotsTest, ClearingThemGivesBackThePictureBitForBit) {
+    markCircle();
+    session.protocol.ClearDots();
+    EXPECT_EQ(differingPixels(session.surface, original), 0);
+}
+
+TEST_P(DotsTest, RedoAfterTheSqueezeGivesBackThePictureBitForBit) {
+    markCircle();
+    const EngineState& engine = session.engine();
+    session.protocol.MouseDown(static_cast<float>(engine.centerX), engine.centerY);
+    ASSERT_EQ(session.stage(), ClickStage::Done);
+    session.protocol.Redo();
+    EXPECT_EQ(differingPixels(session.surface, original), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, DotsTest, ::testing::ValuesIn(DIAMETERS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another picture of the same size, no pixel of which is a pixel of the first.
+MemorySurface otherPicture() {
+    MemorySurface picture(BOX_W, BOX_H);
+    for (int y = 0; y < BOX_H; ++y) {
+        for (int x = 0; x < BOX_W; ++x) {
+            picture.at(x, y) = makeColor(y % 256, x % 256, 0x80);
+        }
+    }
+    return picture;
+}
+
+// How many clicks of the road were made when the picture was replaced.
+class PictureReplacedTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PictureReplacedTest, TheSqueezeThenSeesOnlyTheNewPicture) {
+    ProtocolSession session;
+    const Point road[] = {{60, 100}, {140, 100}, {100, 120}};
+    session.protocol.Start();
+    const int clicksBefore = GetParam();
+    for (int i = 0; i < clicksBefore; ++i) {
+        session.protocol.MouseDown(road[i].x, road[i].y);
+    }
+
+    // What Open does to the picture and the grids.
+    const MemorySurface replacement = otherPicture();
+    session.surface = replacement;
+    EngineState& engine = session.state->engine;
+    capture(session.surface, engine.origGrid, engine.workGrid);
+    session.protocol.PictureReplaced();
+
+    for (int i = clicksBefore; i < 3; ++i) {
+        session.protocol.MouseDown(road[i].x, road[i].y);
+    }
+    ASSERT_EQ(session.stage(), ClickStage::Done);
+    // Radius 40 about (100, 100), clicked below its level diameter: no turn.
+    EXPECT_EQ(differingPixels(session.surface,
+                              squeezedByEngine(replacement, {106, 40, 100.0, 100, 0.0, 7})),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachClick, PictureReplacedTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param) + "Clicks";
+                         });
+
+} // namespace
+} // namespace vorunda::testing
