@@ -1,5 +1,6 @@
 #include "engine/Rounding.h"
 
+#include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -93,20 +94,34 @@ TEST(RoundingTest, FastFormAgreesWithThePlainForm) {
     }
 }
 
-// The batch form rounds two values at a time where it can; every value, and
-// every pair of a fast and a slow value, must come out as one by one.
-TEST(RoundingTest, BatchFormAgreesWithOneByOne) {
+// The batch form rounds several values at a time where it can, with the
+// processor's own rounding when the floating-point mode allows it; every
+// value, every group of fast and slow values, and every mode must give what
+// the values give one by one.
+class BatchRoundingTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BatchRoundingTest, AgreesWithOneByOne) {
     std::vector<double> values = awkwardValues();
     values.push_back(std::numeric_limits<double>::quiet_NaN());
     values.push_back(1.5);
     values.push_back(3e9);
-    values.push_back(-2.5); // odd count: the last one alone
+    values.push_back(-2.5);
+    values.push_back(0.5); // a count that is no multiple of four: the last ones alone
+    ASSERT_NE(values.size() % 4, 0u);
     std::vector<std::int32_t> rounded(values.size());
+
+    const int previousMode = std::fegetround();
+    ASSERT_EQ(std::fesetround(GetParam()), 0);
     roundToInt32(values.data(), rounded.data(), values.size());
+    std::fesetround(previousMode);
+
     for (std::size_t i = 0; i < values.size(); ++i) {
         ASSERT_EQ(rounded[i], roundToInt32(values[i])) << std::hexfloat << values[i];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, BatchRoundingTest,
+                         ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO));
 
 } // namespace
 } // namespace vorunda
