@@ -2,7 +2,6 @@
 #include "DiscShape.h"
 #include "ImageEngine.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,58 +9,48 @@ namespace vorunda {
 
 namespace {
 
-// One table of points with its count, in storage kept with the state.
-template <typename Entry> struct Table {
-    Entry* entries;
-    std::size_t count;
+// The four quarters of the disc in the order in which every pass treats them.
+constexpr DiscQuadrant TABLE_ORDER[] = {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT};
 
-    Entry* begin() const { return entries; }
-    Entry* end() const { return entries + count; }
+// A row of a quarter holds at most 2R - 1 < GRID_SIZE pixels.
+constexpr int LONGEST_ROW = GRID_SIZE;
+
+// The products of every offset -(R - 1) .. R - 1 with cos and sin of the
+// angle, indexed by the offset itself. A turned offset is formed from them
+// exactly as from the offsets: dx * cos - dy * sin and dx * sin + dy * cos,
+// each product being the same double wherever it is formed. With them, room
+// for the two coordinates of one row before and after rounding.
+struct TurnProducts {
+    const double* cos;
+    const double* sin;
+    double* values;        // 2 * LONGEST_ROW
+    std::int32_t* rounded; // 2 * LONGEST_ROW
 };
 
-void storeColor(TurnedPoint& point, Color color) {
-    point.color = color;
-}
-void storeColor(RoundedTurnedPoint& point, Color color) {
-    point.color = static_cast<double>(color);
-}
-
-// dy counts upwards while rows count downwards, so a positive angle turns the
-// content counter-clockwise on screen.
-void turn(TurnedPoint& point, double cosTheta, double sinTheta) {
-    const double dx = point.dx;
-    const double dy = point.dy;
-    point.turnedDx = dx * cosTheta - dy * sinTheta;
-    point.turnedDy = dx * sinTheta + dy * cosTheta;
-}
-void turn(RoundedTurnedPoint& point, double cosTheta, double sinTheta) {
-    const double dx = point.dx;
-    const double dy = point.dy;
-    point.turnedDx = roundToInt16(dx * cosTheta - dy * sinTheta);
-    point.turnedDy = roundToInt16(dx * sinTheta + dy * cosTheta);
-}
-
-// Fills one table with the points of a quadrant of the disc, gathers each
-// point's color and turns its offsets. None of this writes to the grid, so
-// doing it table by table, point by point, is the same as enumerating all
-// tables, then gathering, then turning.
-template <typename Entry>
-Table<Entry> fillTable(ReusedTable<Entry>& storage, const PixelGrid& grid, int radius,
-                       DiscQuadrant quadrant, double cosTheta, double sinTheta) {
-    const std::size_t size = pointCount(radius, quadrant);
-    // Every entry up to `size` is filled below; what lies there is overwritten.
-    Table<Entry> table{storage.reserve(size), size};
-    Entry* entry = table.begin();
-    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
-        const int w = halfWidth(radius, dy);
-        for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx, ++entry) {
-            entry->dx = static_cast<std::int16_t>(dx);
-            entry->dy = static_cast<std::int16_t>(dy);
-            storeColor(*entry, grid.at(radius + dx, radius - dy));
-            turn(*entry, cosTheta, sinTheta);
-        }
+// The grid cells to which the `count` pixels of row dy from column offset
+// firstDx on are turned: column R + turned dx, row R - turned dy. The tables
+// with real turned offsets round those sums; the lower-left one rounds the
+// turned offsets and adds them to R.
+template <bool ROUNDED_OFFSETS>
+void turnRow(TurnProducts products, int radius, int dy, int firstDx, int count,
+             std::int32_t* cells) {
+    double* const values = products.values;
+    std::int32_t* const rounded = products.rounded;
+    const double centre = radius;
+    const double dySin = products.sin[dy];
+    const double dyCos = products.cos[dy];
+    for (int n = 0; n < count; ++n) {
+        const double turnedDx = products.cos[firstDx + n] - dySin;
+        const double turnedDy = products.sin[firstDx + n] + dyCos;
+        values[n] = ROUNDED_OFFSETS ? turnedDx : centre + turnedDx;
+        values[count + n] = ROUNDED_OFFSETS ? turnedDy : centre - turnedDy;
     }
-    return table;
+    roundToInt32(values, rounded, static_cast<std::size_t>(2 * count));
+    for (int n = 0; n < count; ++n) {
+        const int x = ROUNDED_OFFSETS ? radius + rounded[n] : rounded[n];
+        const int y = ROUNDED_OFFSETS ? radius - rounded[count + n] : rounded[count + n];
+        cells[n] = y * GRID_SIZE + x;
+    }
 }
 
 } // namespace
@@ -78,57 +67,69 @@ void ImageEngine::RotateDisc() {
     }
 
     // 1, 2. Enumerate, gather and turn all four tables before anything is
-    // written, so every color comes from the grid as the call found it. The
-    // tables live with the state and grow to the largest disc turned so far:
-    // the largest (R = 150) needs 17,741 entries in a right-hand table and
-    // 17,591 in a left-hand one.
-    const double theta = state_.turnAngle * RAD_PER_DEG;
-    const double cosTheta = std::cos(theta);
-    const double sinTheta = std::sin(theta);
+    // written, so every color comes from the grid as the call found it. What
+    // the writes need of a point is its color and its destination cell, kept
+    // in the state's scratch in table order (the largest disc, R = 150, has
+    // 70,664 points in all).
     EngineScratch& scratch = state_.scratch;
-    const auto upperRight =
-        fillTable(scratch.upperRight, grid, radius, UPPER_RIGHT, cosTheta, sinTheta);
-    const auto upperLeft =
-        fillTable(scratch.upperLeft, grid, radius, UPPER_LEFT, cosTheta, sinTheta);
-    const auto lowerRight =
-        fillTable(scratch.lowerRight, grid, radius, LOWER_RIGHT, cosTheta, sinTheta);
-    const auto lowerLeft =
-        fillTable(scratch.lowerLeft, grid, radius, LOWER_LEFT, cosTheta, sinTheta);
-
-    // 3. The marks of this call alone, all clear at its start.
-    MarkGrid& marks = scratch.turnMarks;
-    std::memset(marks.data(), 0, sizeof(std::uint8_t) * GRID_SIZE * GRID_SIZE);
-
-    // 4. Write in table order; of several points landing on one cell the last
-    //    one stays. Every destination lies within columns and rows 0 to 2R.
-    //    The destinations of the real tables are rounded a run of points at a
-    //    time, as that is done several at once, then written in order.
-    const double centre = radius;
-    constexpr std::size_t RUN = 256;
-    double sums[2 * RUN];
-    std::int32_t cells[2 * RUN];
-    for (const auto* table : {&upperRight, &upperLeft, &lowerRight}) {
-        for (std::size_t start = 0; start < table->count; start += RUN) {
-            const TurnedPoint* run = table->begin() + start;
-            const std::size_t length = std::min(RUN, table->count - start);
-            for (std::size_t n = 0; n < length; ++n) {
-                sums[2 * n] = centre + run[n].turnedDx;
-                sums[2 * n + 1] = centre - run[n].turnedDy;
-            }
-            roundToInt32(sums, cells, 2 * length);
-            for (std::size_t n = 0; n < length; ++n) {
-                const int x = cells[2 * n];
-                const int y = cells[2 * n + 1];
-                marks.at(x, y) = 1;
-                grid.at(x, y) = run[n].color;
+    std::size_t pointTotal = 0;
+    if (radius > 0) {
+        const double theta = state_.turnAngle * RAD_PER_DEG;
+        const double cosTheta = std::cos(theta);
+        const double sinTheta = std::sin(theta);
+        const auto offsetCount = static_cast<std::size_t>(2 * radius - 1);
+        double* const cosOf = scratch.turnCos.reserve(offsetCount) + (radius - 1);
+        double* const sinOf = scratch.turnSin.reserve(offsetCount) + (radius - 1);
+        std::int16_t* const widthOf = scratch.turnWidths.reserve(offsetCount) + (radius - 1);
+        for (int offset = 1 - radius; offset <= radius - 1; ++offset) {
+            cosOf[offset] = offset * cosTheta;
+            sinOf[offset] = offset * sinTheta;
+            widthOf[offset] = halfWidth(radius, offset);
+        }
+        for (const DiscQuadrant quadrant : TABLE_ORDER) {
+            pointTotal += pointCount(radius, quadrant);
+        }
+        Color* const colors = scratch.turnColors.reserve(pointTotal);
+        std::int32_t* const cells = scratch.turnCells.reserve(pointTotal);
+        const TurnProducts products{cosOf, sinOf, scratch.turnRowValues.reserve(2 * LONGEST_ROW),
+                                    scratch.turnRowRounded.reserve(2 * LONGEST_ROW)};
+        std::size_t n = 0;
+        for (const DiscQuadrant quadrant : TABLE_ORDER) {
+            const bool roundedOffsets = !quadrant.upper && !quadrant.right;
+            for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
+                const int firstDx = quadrant.firstDx(widthOf[dy]);
+                const int count = quadrant.lastDx(widthOf[dy]) - firstDx + 1;
+                if (count <= 0) {
+                    continue;
+                }
+                // A row of a quarter is a run of neighbouring cells.
+                std::memcpy(colors + n, &grid.at(radius + firstDx, radius - dy),
+                            sizeof(Color) * static_cast<std::size_t>(count));
+                if (roundedOffsets) {
+                    turnRow<true>(products, radius, dy, firstDx, count, cells + n);
+                } else {
+                    turnRow<false>(products, radius, dy, firstDx, count, cells + n);
+                }
+                n += static_cast<std::size_t>(count);
             }
         }
     }
-    for (const RoundedTurnedPoint& point : lowerLeft) {
-        const int x = radius + point.turnedDx;
-        const int y = radius - point.turnedDy;
-        marks.at(x, y) = 1;
-        grid.at(x, y) = roundToInt32(point.color);
+
+    // 3. The marks of this call alone, all clear at its start. The gap fill
+    //    reads rows 0 to H only: what lies below them is never looked at.
+    MarkGrid& marks = scratch.turnMarks;
+    std::memset(marks.data(), 0,
+                sizeof(std::uint8_t) * GRID_SIZE * static_cast<std::size_t>(lastRow + 1));
+
+    // 4. Write in table order; of several points landing on one cell the last
+    //    one stays. Every destination lies within columns and rows 0 to 2R.
+    const Color* const colors = scratch.turnColors.reserve(pointTotal);
+    const std::int32_t* const cells = scratch.turnCells.reserve(pointTotal);
+    std::uint8_t* const markCells = marks.data();
+    Color* const gridCells = grid.data();
+    for (std::size_t n = 0; n < pointTotal; ++n) {
+        markCells[cells[n]] = 1;
+        gridCells[cells[n]] = colors[n];
     }
 
     // 5. Close the one-row holes the forward mapping leaves (and, in every

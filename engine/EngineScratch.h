@@ -8,37 +8,6 @@
 
 namespace vorunda {
 
-// An entry of the upper-right, upper-left and lower-right rotation tables: the
-// turned offsets stay real, and the destination is rounded from R plus the
-// offset.
-struct TurnedPoint {
-    std::int16_t dx;
-    std::int16_t dy;
-    Color color;
-    double turnedDx;
-    double turnedDy;
-};
-
-// An entry of the lower-left rotation table: the color is held as a real and
-// the turned offsets are rounded as they are computed, so R is added to whole
-// numbers. With an odd R the two ways part where a turned offset is an exact
-// half.
-struct RoundedTurnedPoint {
-    std::int16_t dx;
-    std::int16_t dy;
-    double color;
-    std::int16_t turnedDx;
-    std::int16_t turnedDy;
-};
-
-// What the squeeze works out for the point at (dx, dy) of a circle: its shape
-// and the row it is written to.
-struct PointPath {
-    double angle;           // elevation in degrees, before the turn
-    double destinationLift; // upward offset after the turn by k degrees
-    std::int32_t destinationRow;
-};
-
 // Storage that an operation fills afresh on every call but keeps from call to
 // call: it grows to the largest size ever asked for and never shrinks, so once
 // the largest circle has been worked on no later call allocates or touches a
@@ -60,20 +29,31 @@ private:
 // The engine's work space, owned with its state so that a click allocates
 // nothing. None of it carries meaning from one call to the next.
 struct EngineScratch {
-    // RotateDisc: the four quadrant tables and the marks of one call.
-    ReusedTable<TurnedPoint> upperRight;
-    ReusedTable<TurnedPoint> upperLeft;
-    ReusedTable<TurnedPoint> lowerRight;
-    ReusedTable<RoundedTurnedPoint> lowerLeft;
+    // RotateDisc: each offset's products with cos and sin and each row's
+    // half-width; one row's coordinates before and after rounding; the color
+    // and destination cell of every point of the four tables, in table order;
+    // the marks of one call.
+    ReusedTable<double> turnCos;
+    ReusedTable<double> turnSin;
+    ReusedTable<std::int16_t> turnWidths;
+    ReusedTable<double> turnRowValues;
+    ReusedTable<std::int32_t> turnRowRounded;
+    ReusedTable<Color> turnColors;
+    ReusedTable<std::int32_t> turnCells;
     MarkGrid turnMarks;
 
-    // The squeeze: the paths of one circle and the path of each table entry.
+    // The squeeze: the shape of one circle by row and by column offset, and
+    // the path of each of its points (shared by dx and -dx): the angle, the
+    // lift and the destination row, and the reals rounded to get the rows.
     ReusedTable<std::int16_t> halfWidths;
     ReusedTable<std::size_t> rowStarts;
     ReusedTable<double> rhos;
+    ReusedTable<double> rhoSquares;
     ReusedTable<std::int32_t> columns;
-    ReusedTable<PointPath> paths;
-    ReusedTable<std::size_t> pathIndexes;
+    ReusedTable<double> pathAngles;
+    ReusedTable<double> pathLifts;
+    ReusedTable<std::int32_t> pathRowCells;
+    ReusedTable<double> pathSums;
 
     // PaintCircle: the grid column of each column offset, and one row of colors.
     ReusedTable<std::int32_t> paintColumns;

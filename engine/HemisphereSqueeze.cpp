@@ -2,10 +2,10 @@
 #include "DiscShape.h"
 #include "ImageEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 
 namespace vorunda {
 
@@ -16,9 +16,9 @@ bool insideGrid(int index) {
 }
 
 // The elevation in degrees of the point dy rows above the centre in a column
-// whose half-height is rho.
-double elevation(double rho, int dy) {
-    double t2 = rho * rho - static_cast<double>(dy * dy);
+// whose half-height is rho (rhoSquared being rho * rho).
+double elevation(double rhoSquared, int dy) {
+    double t2 = rhoSquared - static_cast<double>(dy * dy);
     if (t2 < 0.01) {
         t2 = 0.01;
     }
@@ -29,14 +29,13 @@ double elevation(double rho, int dy) {
 // What the squeeze works out for the point at (dx, dy): its shape and the row
 // it is written to. Both depend on dx only through dx * dx, so the points
 // (dx, dy) and (-dx, dy) share one path, worked out once per squeeze, and each
-// quadrant copies what its points need.
+// quadrant takes what its points need.
 //
 // The row a point gathers from needs no path: the gathered lift,
 // rho * sin(angle), equals dy to far less than half a pixel for every point of
 // every circle up to r = 150 (a test checks them all), so round(centerY - lift)
 // is centerY - dy. And since the write pass replaces every gathered lift in
 // squeezeLift before anything reads it, that sine is not taken at all.
-// PointPath (EngineScratch.h) holds what is worked out for one point.
 
 // The paths of every point of one circle, for one centre and one k.
 class CirclePaths {
@@ -61,49 +60,67 @@ public:
 
         // rho: half-height of the circle in the column at offset dx.
         rhos_ = scratch.rhos.reserve(static_cast<std::size_t>(radius_));
+        double* const rhoSquares = scratch.rhoSquares.reserve(static_cast<std::size_t>(radius_));
         for (int dx = 0; dx < radius_; ++dx) {
             double t1 = static_cast<double>(radius_ * radius_ - dx * dx);
             if (t1 < 0.01) {
                 t1 = 0.01;
             }
-            rhos_[static_cast<std::size_t>(dx)] = std::sqrt(t1);
+            const double rho = std::sqrt(t1);
+            rhos_[static_cast<std::size_t>(dx)] = rho;
+            rhoSquares[static_cast<std::size_t>(dx)] = rho * rho;
         }
 
+        // Each real is rounded where it is complete, a whole table at a time.
+        double* const sums = scratch.pathSums.reserve(std::max(pathCount, rowCount));
         columns_ = scratch.columns.reserve(rowCount);
         for (int dx = 1 - radius_; dx <= radius_ - 1; ++dx) {
-            columns_[static_cast<std::size_t>(dx + radius_ - 1)] = roundToInt32(state.centerX + dx);
+            sums[static_cast<std::size_t>(dx + radius_ - 1)] = state.centerX + dx;
         }
+        roundToInt32(sums, columns_, rowCount);
 
         // Separate passes: each libm call then stands apart from the next
         // point's instead of waiting behind the whole chain of the previous one.
-        const double centerY = state.centerY;
         // Every path up to pathCount is filled below.
-        paths_ = scratch.paths.reserve(pathCount);
+        angles_ = scratch.pathAngles.reserve(pathCount);
+        lifts_ = scratch.pathLifts.reserve(pathCount);
+        rowCells_ = scratch.pathRowCells.reserve(pathCount);
         pathCount_ = pathCount;
         // Rows dy and -dy have the same width and depths, and atan is odd bit
         // for bit over every quotient a circle of radius up to 150 can form
         // (a test walks them all): row -dy takes row dy's angles negated, and
         // only half the rows call atan. Row 0 keeps its own +0.
         for (int dy = 0; dy <= radius_ - 1; ++dy) {
-            PointPath* const row = paths_ + rowStarts_[rowIndex(dy)];
-            PointPath* const mirror = paths_ + rowStarts_[rowIndex(-dy)];
+            double* const row = angles_ + rowStarts_[rowIndex(dy)];
+            double* const mirror = angles_ + rowStarts_[rowIndex(-dy)];
             const int w = halfWidths_[rowIndex(dy)];
             for (int dx = 0; dx < w; ++dx) {
-                const double angle = elevation(rhos_[static_cast<std::size_t>(dx)], dy);
-                row[dx].angle = angle;
+                const double angle = elevation(rhoSquares[static_cast<std::size_t>(dx)], dy);
+                row[dx] = angle;
                 if (dy != 0) {
-                    mirror[dx].angle = -angle;
+                    mirror[dx] = -angle;
                 }
             }
         }
-        forEachPath([&](int dx, int, PointPath& path) {
-            const double rho = rhos_[static_cast<std::size_t>(dx)];
-            const double turnedAngle = path.angle - stretch_;
-            path.destinationLift = rho * std::sin(turnedAngle * RAD_PER_DEG);
-        });
-        for (PointPath& path : std::span(paths_, pathCount_)) {
-            path.destinationRow = roundToInt32(centerY - path.destinationLift);
-            fitsGrid_ = fitsGrid_ && insideGrid(path.destinationRow);
+        for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
+            const std::size_t start = rowStarts_[rowIndex(dy)];
+            const int w = halfWidths_[rowIndex(dy)];
+            for (int dx = 0; dx < w; ++dx) {
+                const double turnedAngle = angles_[start + dx] - stretch_;
+                lifts_[start + dx] =
+                    rhos_[static_cast<std::size_t>(dx)] * std::sin(turnedAngle * RAD_PER_DEG);
+            }
+        }
+        const double centerY = state.centerY;
+        for (std::size_t path = 0; path < pathCount_; ++path) {
+            sums[path] = centerY - lifts_[path];
+        }
+        roundToInt32(sums, rowCells_, pathCount_);
+        const auto [lowest, highest] = std::minmax_element(rowCells_, rowCells_ + pathCount_);
+        fitsGrid_ = pathCount_ == 0 || (insideGrid(*lowest) && insideGrid(*highest));
+        // From here on a path's row is kept as the index of its first cell.
+        for (std::size_t path = 0; path < pathCount_; ++path) {
+            rowCells_[path] *= GRID_SIZE;
         }
         fitsGrid_ = fitsGrid_ && insideGrid(columns_[0]) && insideGrid(columns_[rowCount - 1]) &&
                     insideGrid(state.centerY - (radius_ - 1)) &&
@@ -118,29 +135,20 @@ public:
     int radius() const { return radius_; }
     double stretch() const { return stretch_; }
     int halfWidthAt(int dy) const { return halfWidths_[rowIndex(dy)]; }
-    std::size_t pathIndex(int dx, int dy) const {
-        return rowStarts_[rowIndex(dy)] + static_cast<std::size_t>(std::abs(dx));
-    }
+    // The first path of row dy; the path of (dx, dy) lies |dx| further on.
+    std::size_t rowStart(int dy) const { return rowStarts_[rowIndex(dy)]; }
 
-    // The same tables as plain pointers, for the passes over a quadrant: rhos
-    // by |dx|, columns by dx (negative dx included), paths by pathIndex.
+    // The tables as plain pointers, for the passes over a quadrant: rhos by
+    // |dx|, columns by dx (negative dx included); angles, lifts and the
+    // grid index of the destination row's first cell by path.
     const double* rhos() const { return rhos_; }
     const std::int32_t* columnsByDx() const { return columns_ + (radius_ - 1); }
-    const PointPath* paths() const { return paths_; }
+    const double* angles() const { return angles_; }
+    const double* lifts() const { return lifts_; }
+    const std::int32_t* rowCells() const { return rowCells_; }
 
 private:
     std::size_t rowIndex(int dy) const { return static_cast<std::size_t>(dy + radius_ - 1); }
-
-    // Calls visit(|dx|, dy, path) for every path, rows ascending, |dx| ascending.
-    template <typename Visit> void forEachPath(Visit visit) {
-        PointPath* path = paths_;
-        for (int dy = 1 - radius_; dy <= radius_ - 1; ++dy) {
-            const int w = halfWidths_[rowIndex(dy)];
-            for (int dx = 0; dx < w; ++dx, ++path) {
-                visit(dx, dy, *path);
-            }
-        }
-    }
 
     int radius_;
     double stretch_;
@@ -148,7 +156,9 @@ private:
     std::size_t* rowStarts_ = nullptr;   // first path of row dy, by dy + r - 1
     double* rhos_ = nullptr;             // rho, by |dx|
     std::int32_t* columns_ = nullptr;    // round(centerX + dx), by dx + r - 1
-    PointPath* paths_ = nullptr;         // by row, then |dx|
+    double* angles_ = nullptr;           // elevation in degrees before the turn, by path
+    double* lifts_ = nullptr;            // upward offset after the turn by k degrees, by path
+    std::int32_t* rowCells_ = nullptr;   // round(centerY - lift) * GRID_SIZE, by path
     std::size_t pathCount_ = 0;
     bool fitsGrid_ = true;
 };
@@ -168,64 +178,111 @@ void reserveTables(SqueezeTables& tables, std::size_t count) {
     }
 }
 
+// How many points a quadrant of the circle holds.
+std::size_t quadrantCount(const CirclePaths& paths, DiscQuadrant quadrant) {
+    const int radius = paths.radius();
+    std::size_t count = 0;
+    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
+        const int w = paths.halfWidthAt(dy);
+        count +=
+            static_cast<std::size_t>(std::max(0, quadrant.lastDx(w) - quadrant.firstDx(w) + 1));
+    }
+    return count;
+}
+
+// Whether a squeeze keeps every point table of a quadrant, or only what its
+// own passes need (the colors): the tables of a quadrant followed by the
+// upper-right one are all overwritten by it, as no quadrant holds more points.
+enum class Tables { Kept, Overwritten };
+
 // One quadrant: enumerate, shape, gather all, then write in table order. All
 // the quadrant's colors are gathered before any is written, so within a
-// quadrant no write changes what another point reads; enumerating, shaping
-// and gathering write nothing to the grid, so they share one pass.
-void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant quadrant) {
+// quadrant no write changes what another point reads.
+void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant quadrant,
+                     Tables tables = Tables::Kept) {
     if (!paths.fitsGrid()) {
         return;
     }
-    SqueezeTables& tables = state.squeeze;
+    SqueezeTables& table = state.squeeze;
     const int radius = paths.radius();
-    const std::size_t count = pointCount(radius, quadrant);
-    reserveTables(tables, count);
-    tables.squeezeCount = static_cast<std::int32_t>(count);
+    const std::size_t count = quadrantCount(paths, quadrant);
+    reserveTables(table, count);
+    table.squeezeCount = static_cast<std::int32_t>(count);
     if (count == 0) {
         return;
     }
 
     // Plain pointers from here on: the marks are bytes, and a byte store may
     // alias anything, which would make every table access reload its vector.
-    std::int16_t* const dxs = tables.squeezeDx.data();
-    std::int16_t* const dys = tables.squeezeDy.data();
-    double* const rhos = tables.squeezeRho.data();
-    double* const angles = tables.squeezeAngle.data();
-    double* const lifts = tables.squeezeLift.data();
-    Color* const colors = tables.squeezeColor.data();
-    const double* const rhoByDx = paths.rhos();
+    Color* const colors = table.squeezeColor.data();
     const std::int32_t* const columnByDx = paths.columnsByDx();
-    const PointPath* const pathData = paths.paths();
+    const std::int32_t* const rowCells = paths.rowCells();
     Color* const cells = state.workGrid.data();
     std::uint8_t* const marks = state.markGrid.data();
     const int centerY = state.centerY;
-    std::size_t* const pathIndexes = state.scratch.pathIndexes.reserve(count);
+    const int firstDy = quadrant.firstDy(radius);
+    const int lastDy = quadrant.lastDy(radius);
 
-    // 1 to 3. Enumerate (rows ascending, within a row columns ascending),
-    // shape, and gather from the grid as the earlier quadrants left it.
+    // 1 to 3. Gather (rows ascending, within a row columns ascending) from
+    // the grid as the earlier quadrants left it.
     std::size_t n = 0;
-    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
+    for (int dy = firstDy; dy <= lastDy; ++dy) {
         const int w = paths.halfWidthAt(dy);
+        const Color* const source = &cells[PixelGrid::index(0, centerY - dy)];
         for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx, ++n) {
-            const std::size_t pathIndex = paths.pathIndex(dx, dy);
-            pathIndexes[n] = pathIndex;
-            dxs[n] = static_cast<std::int16_t>(dx);
-            dys[n] = static_cast<std::int16_t>(dy);
-            rhos[n] = rhoByDx[std::abs(dx)];
-            angles[n] = pathData[pathIndex].angle;
-            colors[n] = cells[PixelGrid::index(columnByDx[dx], centerY - dy)];
+            colors[n] = source[columnByDx[dx]];
         }
     }
 
-    // 4. Write: the later of two points landing on one pixel wins.
+    // 4. Write: the later of two points landing on one pixel wins. A path is
+    // found by |dx|, counted down in the left quadrants.
+    n = 0;
+    for (int dy = firstDy; dy <= lastDy; ++dy) {
+        const int w = paths.halfWidthAt(dy);
+        const std::int32_t* const rowCellOf = rowCells + paths.rowStart(dy);
+        const int firstDx = quadrant.firstDx(w);
+        const int lastDx = quadrant.lastDx(w);
+        if (quadrant.right) {
+            for (int dx = firstDx; dx <= lastDx; ++dx, ++n) {
+                const int cell = rowCellOf[dx] + columnByDx[dx];
+                cells[cell] = colors[n];
+                marks[cell] = 1;
+            }
+        } else {
+            for (int dx = firstDx; dx <= lastDx; ++dx, ++n) {
+                const int cell = rowCellOf[-dx] + columnByDx[dx];
+                cells[cell] = colors[n];
+                marks[cell] = 1;
+            }
+        }
+    }
+
+    if (tables == Tables::Overwritten) {
+        return;
+    }
+    // The tables as the passes leave them: each point's offsets, rho, its
+    // angle lowered by k and the lift it was written at.
+    std::int16_t* const dxs = table.squeezeDx.data();
+    std::int16_t* const dys = table.squeezeDy.data();
+    double* const rhos = table.squeezeRho.data();
+    double* const angles = table.squeezeAngle.data();
+    double* const lifts = table.squeezeLift.data();
+    const double* const rhoByDx = paths.rhos();
+    const double* const angleOf = paths.angles();
+    const double* const liftOf = paths.lifts();
     const double stretch = paths.stretch();
-    for (n = 0; n < count; ++n) {
-        const PointPath& path = pathData[pathIndexes[n]];
-        angles[n] = angles[n] - stretch;
-        lifts[n] = path.destinationLift;
-        const int cell = PixelGrid::index(columnByDx[dxs[n]], path.destinationRow);
-        cells[cell] = colors[n];
-        marks[cell] = 1;
+    n = 0;
+    for (int dy = firstDy; dy <= lastDy; ++dy) {
+        const int w = paths.halfWidthAt(dy);
+        const std::size_t rowStart = paths.rowStart(dy);
+        for (int dx = quadrant.firstDx(w); dx <= quadrant.lastDx(w); ++dx, ++n) {
+            const std::size_t path = rowStart + static_cast<std::size_t>(std::abs(dx));
+            dxs[n] = static_cast<std::int16_t>(dx);
+            dys[n] = static_cast<std::int16_t>(dy);
+            rhos[n] = rhoByDx[std::abs(dx)];
+            angles[n] = angleOf[path] - stretch;
+            lifts[n] = liftOf[path];
+        }
     }
 }
 
@@ -252,9 +309,12 @@ void ImageEngine::SqueezeCircle() {
     }
 
     clearMarks(state_.markGrid, lastColumn, lastRow);
-    squeezeQuadrant(state_, paths, LOWER_LEFT);
-    squeezeQuadrant(state_, paths, LOWER_RIGHT);
-    squeezeQuadrant(state_, paths, UPPER_LEFT);
+    // The upper-right quadrant, squeezed last, holds as many points as the
+    // lower-right one and more than either left one: it rewrites every table
+    // entry the others fill, so theirs are not filled at all.
+    squeezeQuadrant(state_, paths, LOWER_LEFT, Tables::Overwritten);
+    squeezeQuadrant(state_, paths, LOWER_RIGHT, Tables::Overwritten);
+    squeezeQuadrant(state_, paths, UPPER_LEFT, Tables::Overwritten);
     squeezeQuadrant(state_, paths, UPPER_RIGHT);
 
     // The stretched upper half leaves one-row holes; close them from above.
