@@ -1,12 +1,13 @@
 #include "DiscShape.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vorunda {
 
 namespace {
 
-constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
+constexpr std::uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7F;
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
 
 std::uint64_t eightMarks(const std::uint8_t* marks) {
@@ -15,9 +16,14 @@ std::uint64_t eightMarks(const std::uint8_t* marks) {
     return word;
 }
 
-// True when some byte of the word is 0.
-bool hasZeroByte(std::uint64_t word) {
-    return ((word - LOW_BITS) & ~word & HIGH_BITS) != 0;
+// The top bit of each byte of the word that is not 0, and no other bit.
+std::uint64_t nonZeroBytes(std::uint64_t word) {
+    return (((word & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | word) & HIGH_BITS;
+}
+
+// Which of the eight cells loaded into a word the byte holding `bit` is.
+int cellOfBit(int bit) {
+    return std::endian::native == std::endian::little ? bit / 8 : 7 - bit / 8;
 }
 
 } // namespace
@@ -39,19 +45,16 @@ void fillOneRowGaps(PixelGrid& grid, const MarkGrid& marks, int lastColumn, int 
         const Color* colorsAbove = &grid.at(0, y - 1);
         Color* rowColors = &grid.at(0, y);
         int x = 0;
-        // Eight cells at a time where that settles them: nothing marked above
-        // (away from the discs) or everything marked in the row (inside them)
-        // leaves no hole.
+        // Eight cells at a time: the holes are the unmarked cells under a
+        // marked one, one top bit each. Away from the
+        // discs and inside them there are none.
         for (; x + 7 <= lastColumn; x += 8) {
-            const std::uint64_t above = eightMarks(marksAbove + x);
-            const std::uint64_t here = eightMarks(rowMarks + x);
-            if (above == 0 || !hasZeroByte(here)) {
-                continue;
-            }
-            for (int i = x; i < x + 8; ++i) {
-                if (rowMarks[i] == 0 && marksAbove[i] != 0) {
-                    rowColors[i] = colorsAbove[i];
-                }
+            std::uint64_t holes =
+                nonZeroBytes(eightMarks(marksAbove + x)) & ~nonZeroBytes(eightMarks(rowMarks + x));
+            while (holes != 0) {
+                const int i = x + cellOfBit(std::countr_zero(holes));
+                rowColors[i] = colorsAbove[i];
+                holes &= holes - 1;
             }
         }
         for (; x <= lastColumn; ++x) {
