@@ -1,12 +1,15 @@
 // The picture reader on bitmaps larger than the box and as large as it: only
 // the shown rows are read, so both cost about the same.
 #include "files/PictureReader.h"
+#include "files/ReadWorker.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -45,5 +48,28 @@ void BM_ReadBitmap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadBitmap)->Arg(213)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// As Open reads: on the window's long-lived read worker, which keeps its
+// buffers from one read to the next. The whole loop runs as one job there,
+// timed by the clock, so that no read finds the worker still ending the last.
+void BM_ReadBitmapOnWorker(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = writeBitmap(folder, int(state.range(0)));
+    vorunda::ReadWorker worker;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    worker.run([&] {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(vorunda::readPicture(path, QSize(213, 221)));
+        }
+        const std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        finished.notify_one();
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    finished.wait(guard, [&done] { return done; });
+}
+BENCHMARK(BM_ReadBitmapOnWorker)->Arg(213)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

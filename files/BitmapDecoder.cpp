@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <span>
 
 namespace vorunda {
 
@@ -101,8 +101,10 @@ struct Layout {
 
 class Decoder {
 public:
-    Decoder(ByteSource& file, int boxWidth, int boxHeight)
-        : file_(file), boxWidth_(boxWidth), boxHeight_(boxHeight) {}
+    Decoder(ByteSource& file, int boxWidth, int boxHeight, std::vector<std::uint32_t> storage)
+        : file_(file), boxWidth_(boxWidth), boxHeight_(boxHeight) {
+        result_.pixels = std::move(storage);
+    }
 
     DecodedBitmap run() {
         if (!readHeaders() || !readColors()) {
@@ -113,8 +115,9 @@ public:
         if (result_.shownWidth == 0 || result_.shownHeight == 0) {
             return fail(BitmapProblem::NothingToShow);
         }
-        result_.pixels.assign(std::size_t(result_.shownWidth) * std::size_t(result_.shownHeight),
-                              0);
+        // Both ways of decoding set every pixel: what the storage held stays
+        // unseen, and none needs clearing first.
+        result_.pixels.resize(std::size_t(result_.shownWidth) * std::size_t(result_.shownHeight));
         const bool decoded = result_.compression == RLE8 || result_.compression == RLE4
                                  ? decodeRunLengths()
                                  : decodeRows();
@@ -331,35 +334,36 @@ private:
         // rows): where they are not much wider than the shown part, one read
         // takes them all, as each read costs far more than its bytes.
         const bool together = rowSize <= 2 * shownBytes + 4096;
-        // Read before they are looked at: the rows need no clearing first.
-        std::unique_ptr<std::uint8_t[]> block;
-        std::vector<std::uint8_t> row(shownBytes);
         if (together) {
             const std::uint64_t firstRow = layout_.topDown ? 0 : height - shownHeight;
             const std::size_t blockSize = std::size_t(rowSize * shownHeight);
-            block.reset(new std::uint8_t[blockSize]);
-            if (file_.readAt(dataStart_ + firstRow * rowSize, block.get(), blockSize) !=
-                blockSize) {
+            const std::span<const std::uint8_t> block =
+                file_.view(dataStart_ + firstRow * rowSize, blockSize);
+            if (block.size() != blockSize) {
                 return refuse(BitmapProblem::CutShort);
             }
-        }
-        for (int y = 0; y < result_.shownHeight; ++y) {
-            const std::uint8_t* bytes = row.data();
-            if (together) {
+            for (int y = 0; y < result_.shownHeight; ++y) {
                 const std::uint64_t blockRow =
                     layout_.topDown ? std::uint64_t(y) : shownHeight - 1 - std::uint64_t(y);
-                bytes = &block[std::size_t(blockRow * rowSize)];
-            } else {
-                const std::uint64_t fileRow =
-                    layout_.topDown ? std::uint64_t(y) : height - 1 - std::uint64_t(y);
-                if (file_.readAt(dataStart_ + fileRow * rowSize, row.data(), shownBytes) !=
-                    shownBytes) {
-                    return refuse(BitmapProblem::CutShort);
-                }
+                convertRow(&block[std::size_t(blockRow * rowSize)], shownRow(y));
             }
-            convertRow(bytes, &result_.pixels[std::size_t(y) * std::size_t(result_.shownWidth)]);
+            return true;
+        }
+        for (int y = 0; y < result_.shownHeight; ++y) {
+            const std::uint64_t fileRow =
+                layout_.topDown ? std::uint64_t(y) : height - 1 - std::uint64_t(y);
+            const std::span<const std::uint8_t> row =
+                file_.view(dataStart_ + fileRow * rowSize, shownBytes);
+            if (row.size() != shownBytes) {
+                return refuse(BitmapProblem::CutShort);
+            }
+            convertRow(row.data(), shownRow(y));
         }
         return true;
+    }
+
+    std::uint32_t* shownRow(int y) {
+        return &result_.pixels[std::size_t(y) * std::size_t(result_.shownWidth)];
     }
 
     // One shown row. The usual depths take a short way that gives what
@@ -481,8 +485,9 @@ bool isBitmapSignature(const std::uint8_t* bytes, std::size_t count) {
     return count >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-DecodedBitmap decodeBitmap(ByteSource& file, int boxWidth, int boxHeight) {
-    return Decoder(file, boxWidth, boxHeight).run();
+DecodedBitmap decodeBitmap(ByteSource& file, int boxWidth, int boxHeight,
+                           std::vector<std::uint32_t> storage) {
+    return Decoder(file, boxWidth, boxHeight, std::move(storage)).run();
 }
 
 } // namespace vorunda

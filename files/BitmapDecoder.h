@@ -40,7 +40,9 @@ bool isBitmapSignature(const std::uint8_t* bytes, std::size_t count);
 // Decodes the part of the bitmap in `file` that falls inside a box of
 // `boxWidth` x `boxHeight` drawn from the top-left corner, reading only the
 // rows and bytes that part needs. Good files give the pixels the platform's
-// decoder gives.
-DecodedBitmap decodeBitmap(ByteSource& file, int boxWidth, int boxHeight);
+// decoder gives. The pixels go into `storage` when it is large enough, whatever
+// it holds: storage used before takes no fresh pages.
+DecodedBitmap decodeBitmap(ByteSource& file, int boxWidth, int boxHeight,
+                           std::vector<std::uint32_t> storage = {});
 
 } // namespace vorunda

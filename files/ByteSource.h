@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace vorunda {
 
@@ -13,6 +15,19 @@ public:
     virtual std::uint64_t size() const = 0;
     // Copies up to `count` bytes from `offset` into `into`; fewer at the end.
     virtual std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) = 0;
+
+    // Up to `count` bytes from `offset`, fewer at the end, to be looked at
+    // where they lie: valid until the next read. A source that keeps what it
+    // reads anyway hands out its own copy; by default they are read into a
+    // buffer of the source's.
+    virtual std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t count) {
+        viewed_.resize(count);
+        viewed_.resize(readAt(offset, viewed_.data(), count));
+        return viewed_;
+    }
+
+private:
+    std::vector<std::uint8_t> viewed_;
 };
 
 } // namespace vorunda

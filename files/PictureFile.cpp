@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -82,6 +81,10 @@ constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 
 } // namespace
 
+PictureFile::PictureFile(ReadBuffers* buffers)
+    : kept_(buffers != nullptr ? buffers->kept : ownKept_),
+      again_(buffers != nullptr ? buffers->again : ownAgain_) {}
+
 PictureFile::~PictureFile() {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
@@ -123,17 +126,38 @@ std::uint64_t PictureFile::size() const {
 
 std::size_t PictureFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
     const std::size_t got = readDirectly(offset, into, count);
-    if (got == 0) {
-        return 0;
+    const bool keep = got <= MOST_KEPT_BYTES - keptSize_;
+    if (keep && got > 0) {
+        std::memcpy(kept_.reserve(keptSize_ + got, keptSize_) + keptSize_, into, got);
     }
-    const bool keep = got <= MOST_KEPT_BYTES - kept_.size();
-    if (keep) {
-        kept_.insert(kept_.end(), into, into + got);
-    } else {
-        digest_ = digested(digest_, into, got);
-    }
-    ranges_.push_back({offset, got, keep});
+    record(offset, into, got, keep);
     return got;
+}
+
+std::span<const std::uint8_t> PictureFile::view(std::uint64_t offset, std::size_t count) {
+    if (descriptor_ < 0 || offset >= size()) {
+        return {};
+    }
+    count = std::size_t(std::min<std::uint64_t>(count, size() - offset));
+    const bool keep = count <= MOST_KEPT_BYTES - keptSize_;
+    std::uint8_t* const into =
+        keep ? kept_.reserve(keptSize_ + count, keptSize_) + keptSize_ : again_.reserve(count);
+    const std::size_t got = readDirectly(offset, into, count);
+    record(offset, into, got, keep);
+    return {into, got};
+}
+
+void PictureFile::record(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count,
+                         bool kept) {
+    if (count == 0) {
+        return;
+    }
+    if (kept) {
+        keptSize_ += count;
+    } else {
+        digest_ = digested(digest_, bytes, count);
+    }
+    ranges_.push_back({offset, count, kept});
 }
 
 std::size_t PictureFile::readDirectly(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
@@ -180,15 +204,15 @@ bool PictureFile::unchanged() {
         largest = std::max(largest, range.count);
     }
     // Every byte is read before it is looked at: none needs clearing first.
-    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[largest]);
+    std::uint8_t* const bytes = again_.reserve(largest);
     const std::uint8_t* kept = kept_.data();
     for (const Range& range : ranges_) {
-        if (readDirectly(range.offset, bytes.get(), range.count) != range.count) {
+        if (readDirectly(range.offset, bytes, range.count) != range.count) {
             return false;
         }
         if (!range.kept) {
-            again = digested(again, bytes.get(), range.count);
-        } else if (std::memcmp(kept, bytes.get(), range.count) != 0) {
+            again = digested(again, bytes, range.count);
+        } else if (std::memcmp(kept, bytes, range.count) != 0) {
             return false;
         } else {
             kept += range.count;

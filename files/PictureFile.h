@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/ByteSource.h"
+#include "files/ReadBuffers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,9 @@ public:
     // The digest of no bytes at all.
     static constexpr std::uint64_t EMPTY_DIGEST = 0xCBF29CE484222325ull;
 
-    PictureFile() = default;
+    // Keeps what it reads in `buffers` when given (they outlive the file and
+    // serve no other file meanwhile), else in storage of its own.
+    explicit PictureFile(ReadBuffers* buffers = nullptr);
     ~PictureFile() override;
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -31,6 +34,9 @@ public:
 
     std::uint64_t size() const override;
     std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) override;
+    // Read straight into the copy kept for the check where it fits there:
+    // valid until the next read or check.
+    std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t count) override;
 
     // All of the file, up to `limit` bytes (the caller checks size() first).
     QByteArray readAll(std::uint64_t limit);
@@ -48,6 +54,9 @@ public:
 
 private:
     std::size_t readDirectly(std::uint64_t offset, std::uint8_t* into, std::size_t count);
+    // Notes a range just read into `bytes`: kept (it lies at the end of the
+    // kept copy already) or digested.
+    void record(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count, bool kept);
 
     int descriptor_ = -1;
     struct stat opened_ {};
@@ -57,8 +66,12 @@ private:
         std::size_t count;
         bool kept; // its bytes are in kept_, else in digest_
     };
-    std::vector<Range> ranges_;           // every range read, in order
-    std::vector<std::uint8_t> kept_;      // the bytes of the kept ranges, in order
+    std::vector<Range> ranges_; // every range read, in order
+    ReusedBytes ownKept_;
+    ReusedBytes ownAgain_;
+    ReusedBytes& kept_;                   // the bytes of the kept ranges, in order
+    std::size_t keptSize_ = 0;            // how many there are
+    ReusedBytes& again_;                  // what the check reads again; unkept views
     std::uint64_t digest_ = EMPTY_DIGEST; // of the bytes of the others
 };
 

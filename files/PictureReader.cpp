@@ -3,10 +3,12 @@
 #include "files/BitmapDecoder.h"
 #include "files/JpegFacts.h"
 #include "files/PictureFile.h"
+#include "files/ReadWorker.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <array>
+#include <memory>
 
 namespace vorunda {
 
@@ -49,8 +51,25 @@ QImage forDrawing(const QImage& picture) {
                                                              : QImage::Format_RGB32);
 }
 
-PictureRead readBitmap(PictureFile& file, QSize box) {
-    DecodedBitmap bitmap = decodeBitmap(file, box.width(), box.height());
+// The pixels of a decoded bitmap, lent to the picture made on them and given
+// back to the buffers they came from once nobody holds that picture.
+struct LentPixels {
+    std::vector<std::uint32_t> pixels;
+    std::shared_ptr<ReadBuffers> home; // null: the pixels are simply freed
+
+    static void giveBack(void* lent) {
+        auto* owned = static_cast<LentPixels*>(lent);
+        if (owned->home != nullptr) {
+            owned->home->givePixels(std::move(owned->pixels));
+        }
+        delete owned;
+    }
+};
+
+PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadBuffers>& buffers) {
+    DecodedBitmap bitmap =
+        decodeBitmap(file, box.width(), box.height(),
+                     buffers != nullptr ? buffers->takePixels() : std::vector<std::uint32_t>());
     switch (bitmap.problem) {
     case BitmapProblem::None:
         break;
@@ -74,12 +93,12 @@ PictureRead readBitmap(PictureFile& file, QSize box) {
     }
     // The decoded pixels already have the layout of the picture's rows: the
     // picture takes them over instead of copying them.
-    auto* pixels = new std::vector<std::uint32_t>(std::move(bitmap.pixels));
-    const QImage picture(
-        reinterpret_cast<uchar*>(pixels->data()), bitmap.shownWidth, bitmap.shownHeight,
-        qsizetype(bitmap.shownWidth) * qsizetype(sizeof(std::uint32_t)),
-        bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-        [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
+    auto* lent = new LentPixels{std::move(bitmap.pixels), buffers};
+    const QImage picture(reinterpret_cast<uchar*>(lent->pixels.data()), bitmap.shownWidth,
+                         bitmap.shownHeight,
+                         qsizetype(bitmap.shownWidth) * qsizetype(sizeof(std::uint32_t)),
+                         bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+                         &LentPixels::giveBack, lent);
     if (picture.isNull()) {
         return refused(DATA_UNREADABLE);
     }
@@ -166,11 +185,11 @@ PictureRead readOtherFormat(PictureFile& file, QSize box) {
     return PictureRead{forDrawing(picture), QString()};
 }
 
-PictureRead readOpened(PictureFile& file, QSize box) {
+PictureRead readOpened(PictureFile& file, QSize box, const std::shared_ptr<ReadBuffers>& buffers) {
     std::array<std::uint8_t, 2> signature{};
     const std::size_t got = file.readAt(0, signature.data(), signature.size());
     if (isBitmapSignature(signature.data(), got)) {
-        return readBitmap(file, box);
+        return readBitmap(file, box, buffers);
     }
     return readOtherFormat(file, box);
 }
@@ -178,13 +197,15 @@ PictureRead readOpened(PictureFile& file, QSize box) {
 } // namespace
 
 PictureRead readPicture(const QString& path, QSize box) {
+    // On the window's read worker, what a read needs stays with the worker.
+    const std::shared_ptr<ReadBuffers> buffers = ReadWorker::buffersOfThisThread();
     for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
-        PictureFile file;
+        PictureFile file(buffers.get());
         const QString failure = file.open(path);
         if (!failure.isEmpty()) {
             return refused(failure);
         }
-        PictureRead read = readOpened(file, box);
+        PictureRead read = readOpened(file, box, buffers);
         if (file.readFailed()) {
             return refused(QStringLiteral("ファイルの読み取り中にエラーが起きました。"));
         }

@@ -5,6 +5,13 @@
 
 namespace vorunda {
 
+namespace {
+
+// Set on a worker's thread, for its whole life, to that worker's buffers.
+thread_local std::shared_ptr<ReadBuffers> threadBuffers;
+
+} // namespace
+
 // What the worker and its owner share: the worker keeps its own reference, as
 // it may outlive the owner while it ends a read nobody waits for any more.
 struct ReadWorker::Shared {
@@ -13,9 +20,16 @@ struct ReadWorker::Shared {
     std::function<void()> job; // guarded by `lock`, like the flags below
     bool busy = false;
     bool stopping = false;
+    // Outlives the worker as long as a picture read into its pixels does.
+    const std::shared_ptr<ReadBuffers> buffers = std::make_shared<ReadBuffers>();
 };
 
+std::shared_ptr<ReadBuffers> ReadWorker::buffersOfThisThread() {
+    return threadBuffers;
+}
+
 void ReadWorker::serve(const std::shared_ptr<Shared>& shared) {
+    threadBuffers = shared->buffers;
     std::unique_lock<std::mutex> guard(shared->lock);
     for (;;) {
         shared->wake.wait(guard, [&shared] { return shared->stopping || shared->job; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/ReadBuffers.h"
+
 #include <functional>
 #include <memory>
 #include <thread>
@@ -21,6 +23,12 @@ public:
     // the user stopped waiting for, `job` gets a thread of its own, so that
     // it never queues behind that read.
     void run(std::function<void()> job);
+
+    // The buffers of the worker whose thread calls this, for a job to reuse
+    // from one read to the next; null on any other thread (a job that got a
+    // thread of its own included). The jobs' signature says nothing of the
+    // worker, so its thread is what tells a job where it runs.
+    static std::shared_ptr<ReadBuffers> buffersOfThisThread();
 
 private:
     struct Shared;

@@ -1,13 +1,18 @@
 #include "files/BackgroundRead.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace vorunda::test {
@@ -51,6 +56,7 @@ private slots:
     void slowReadShowsProgressAndCanBeCancelled();
     void slowReadThatFinishesGivesItsResult();
     void readAfterCancelledOneDoesNotWaitForIt();
+    void picturesReadOnTheWorkerKeepTheirPixels();
 };
 
 void BackgroundReadTest::quickReadGivesItsResultWithoutDialog() {
@@ -155,6 +161,50 @@ void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
     QVERIFY(!*ended);
     *release = true;
     QTRY_VERIFY(*ended);
+}
+
+// The worker lends each picture it reads pixels it keeps from read to read:
+// a picture still held keeps its own, and pixels come back for a later read
+// only once their picture is let go.
+void BackgroundReadTest::picturesReadOnTheWorkerKeepTheirPixels() {
+    QTemporaryDir folder;
+    const QImage first = distinctPicture(40, 30);
+    const QImage second = first.mirrored(true, true);
+    const QString firstPath = folder.filePath(QStringLiteral("first.bmp"));
+    const QString secondPath = folder.filePath(QStringLiteral("second.bmp"));
+    QVERIFY(writeBytes(firstPath, bitmapBytes(first)));
+    QVERIFY(writeBytes(secondPath, bitmapBytes(second)));
+    const QSize box(213, 221);
+
+    PictureRead held;
+    PictureRead whileHeld;
+    PictureRead afterRelease;
+    const uchar* releasedPixels = nullptr;
+    ReadWorker worker;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    // One job, so that every read runs on the worker itself.
+    worker.run([&] {
+        held = readPicture(firstPath, box);
+        whileHeld = readPicture(secondPath, box);
+        PictureRead released = readPicture(secondPath, box);
+        releasedPixels = released.picture.constBits();
+        released = PictureRead();
+        afterRelease = readPicture(firstPath, box);
+        const std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        finished.notify_one();
+    });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        finished.wait(guard, [&done] { return done; });
+    }
+
+    QCOMPARE(held.picture, first.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(whileHeld.picture, second.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(afterRelease.picture, first.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(afterRelease.picture.constBits() == releasedPixels);
 }
 
 } // namespace vorunda::test

@@ -1,8 +1,10 @@
 #include "files/PictureFile.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +17,7 @@ struct Rewrite {
     const char* name;
     std::size_t fileBytes; // large enough, what was read is digested, not kept
     std::size_t changedAt;
+    bool viewed; // the second range is looked at where the file keeps it, not copied out
 };
 
 class PictureFileRewritten : public testing::TestWithParam<Rewrite> {};
@@ -39,7 +42,13 @@ TEST_P(PictureFileRewritten, OneByteChangedInPlaceIsNoticed) {
     ASSERT_TRUE(file.open(path).isEmpty());
     std::vector<std::uint8_t> read(bytes.size());
     ASSERT_EQ(file.readAt(0, read.data(), 16), 16u);
-    ASSERT_EQ(file.readAt(16, read.data(), read.size() - 16), read.size() - 16);
+    if (rewrite.viewed) {
+        const std::span<const std::uint8_t> rest = file.view(16, read.size() - 16);
+        ASSERT_EQ(rest.size(), read.size() - 16);
+        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 16));
+    } else {
+        ASSERT_EQ(file.readAt(16, read.data(), read.size() - 16), read.size() - 16);
+    }
     EXPECT_TRUE(file.unchanged());
 
     struct stat before {};
@@ -55,8 +64,11 @@ TEST_P(PictureFileRewritten, OneByteChangedInPlaceIsNoticed) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOrDigested, PictureFileRewritten,
-    testing::Values(Rewrite{"firstRangeKept", 4096, 5}, Rewrite{"secondRangeKept", 4096, 4000},
-                    Rewrite{"secondRangeDigested", 5 * 1024 * 1024, 3 * 1024 * 1024}),
+    testing::Values(Rewrite{"firstRangeKept", 4096, 5, false},
+                    Rewrite{"secondRangeKept", 4096, 4000, false},
+                    Rewrite{"secondRangeDigested", 5 * 1024 * 1024, 3 * 1024 * 1024, false},
+                    Rewrite{"secondRangeViewedKept", 4096, 4000, true},
+                    Rewrite{"secondRangeViewedDigested", 5 * 1024 * 1024, 3 * 1024 * 1024, true}),
     [](const testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
 
 } // namespace
