@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 
 namespace vorunda {
@@ -375,7 +377,19 @@ private:
         const bool plain = result_.compression == UNCOMPRESSED && !result_.hasAlpha;
         if (plain && (bits == 24 || bits == 32)) {
             const std::size_t step = std::size_t(bits / 8);
-            for (int x = 0; x < width; ++x, bytes += step) {
+            int x = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Blue, green and red as one little-endian word, whose top
+                // byte (the next pixel's blue, or the unused byte) is masked
+                // away. A 24-bit row's last pixel has no fourth byte.
+                const int wordPixels = bits == 32 ? width : width - 1;
+                for (; x < wordPixels; ++x, bytes += step) {
+                    std::uint32_t word;
+                    std::memcpy(&word, bytes, sizeof word);
+                    out[x] = OPAQUE_BLACK | (word & 0x00FFFFFFu);
+                }
+            }
+            for (; x < width; ++x, bytes += step) {
                 out[x] = opaque(bytes[2], bytes[1], bytes[0]);
             }
         } else if (bits == 8) {
