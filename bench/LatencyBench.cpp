@@ -99,6 +99,19 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
+// The minor page faults of each repetition of an operation: the first, and
+// those from the third repetition on.
+void printFaults(const char* operation, const std::vector<long>& faults) {
+    std::vector<long> later(faults.begin() + std::min<std::ptrdiff_t>(2, std::ssize(faults)),
+                            faults.end());
+    std::sort(later.begin(), later.end());
+    if (!later.empty()) {
+        std::printf("minor page faults of %s: first %ld, after the second: median %ld, most %ld\n",
+                    operation, faults.front(), later[later.size() / 2],
+                    *std::max_element(later.begin(), later.end()));
+    }
+}
+
 // Milliseconds per sample, by operation.
 using Samples = std::map<std::string, std::vector<double>>;
 
@@ -354,13 +367,16 @@ int run(int repetitions) {
         return widgets;
     };
     std::vector<long> clickFaults;
+    std::vector<long> openFaults;
     const std::pair<const char*, QPushButton*> pans[] = {{"pan up", form.cmdUe()},
                                                          {"pan down", form.cmdSita()},
                                                          {"pan left", form.cmdHidari()},
                                                          {"pan right", form.cmdMigi()}};
 
     for (int i = 0; i < repetitions; ++i) {
+        const long faultsBeforeOpen = minorFaults();
         session.operation("Open 213 x 221", [&] { session.command(form.mnuLoad(), smallPath); });
+        openFaults.push_back(minorFaults() - faultsBeforeOpen);
         session.operation("Start", [&] { session.command(form.mnuStart()); });
         session.click(FIRST_END);
         session.click(SECOND_END);
@@ -426,16 +442,9 @@ int run(int repetitions) {
                     percentile(took.at(name), 0.9), floorMedian, median / floorMedian, shownMedian,
                     median / shownMedian, percentile(session.handlers.at(name), 0.5));
     }
-    std::vector<long> later(clickFaults.begin() +
-                                std::min<std::ptrdiff_t>(2, std::ssize(clickFaults)),
-                            clickFaults.end());
-    std::sort(later.begin(), later.end());
-    if (!later.empty()) {
-        std::printf("\nminor page faults of a third click: first %ld, after the second: median "
-                    "%ld, most %ld\n",
-                    clickFaults.front(), later[later.size() / 2],
-                    *std::max_element(later.begin(), later.end()));
-    }
+    std::printf("\n");
+    printFaults("a third click", clickFaults);
+    printFaults("an Open of 213 x 221", openFaults);
     return 0;
 }
 
