@@ -59,9 +59,9 @@ void BM_ReadBitmapOnWorker(benchmark::State& state) {
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
-    worker.run([&] {
+    worker.run([&](const std::shared_ptr<vorunda::ReadBuffers>& buffers) {
         for (auto _ : state) {
-            benchmark::DoNotOptimize(vorunda::readPicture(path, QSize(213, 221)));
+            benchmark::DoNotOptimize(vorunda::readPicture(path, QSize(213, 221), buffers));
         }
         const std::lock_guard<std::mutex> guard(lock);
         done = true;

@@ -44,15 +44,16 @@ private:
 
 } // namespace
 
-std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
-                                            std::function<PictureRead()> read) {
+std::optional<PictureRead>
+readInBackground(ReadWorker& worker, QWidget* window,
+                 std::function<PictureRead(const std::shared_ptr<ReadBuffers>& buffers)> read) {
     auto shared = std::make_shared<SharedRead>();
     QEventLoop loop;
     Quitter quitter(loop);
     shared->receiver = &quitter;
 
-    worker.run([shared, read = std::move(read)] {
-        PictureRead done = read();
+    worker.run([shared, read = std::move(read)](const std::shared_ptr<ReadBuffers>& buffers) {
+        PictureRead done = read(buffers);
         const std::lock_guard<std::mutex> guard(shared->lock);
         shared->result = std::move(done);
         shared->finished.notify_all();

@@ -21,7 +21,9 @@ inline constexpr std::chrono::milliseconds QUIET_WAIT{300};
 // Returns what `read` gave, or nothing when the user cancelled; a cancelled
 // read finishes on its own and its result is dropped. For the caller the call
 // is synchronous.
-std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
-                                            std::function<PictureRead()> read);
+// `read` is given the memory the worker lets it reuse (ReadWorker::Job).
+std::optional<PictureRead>
+readInBackground(ReadWorker& worker, QWidget* window,
+                 std::function<PictureRead(const std::shared_ptr<ReadBuffers>& buffers)> read);
 
 } // namespace vorunda

@@ -3,7 +3,7 @@
 #include "files/BitmapDecoder.h"
 #include "files/JpegFacts.h"
 #include "files/PictureFile.h"
-#include "files/ReadWorker.h"
+#include "files/ReadBuffers.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -196,9 +196,8 @@ PictureRead readOpened(PictureFile& file, QSize box, const std::shared_ptr<ReadB
 
 } // namespace
 
-PictureRead readPicture(const QString& path, QSize box) {
-    // On the window's read worker, what a read needs stays with the worker.
-    const std::shared_ptr<ReadBuffers> buffers = ReadWorker::buffersOfThisThread();
+PictureRead readPicture(const QString& path, QSize box,
+                        const std::shared_ptr<ReadBuffers>& buffers) {
     for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
         PictureFile file(buffers.get());
         const QString failure = file.open(path);

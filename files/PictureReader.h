@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 namespace vorunda {
+
+class ReadBuffers;
 
 // The top-left part of a picture file that a box of the given size shows, or
 // why the file could not be read as a picture.
@@ -26,6 +29,10 @@ struct PictureRead {
 // that are no picture or are cut short, and pictures of absurd declared size
 // are refused with the reason. The picture is RGB32, or premultiplied ARGB32
 // when it has transparent pixels. Safe to call from any thread.
-PictureRead readPicture(const QString& path, QSize box);
+//
+// With `buffers`, the read reuses that memory, which must serve one read at a
+// time (the read worker's: ReadWorker::Job); without, it takes fresh memory.
+PictureRead readPicture(const QString& path, QSize box,
+                        const std::shared_ptr<ReadBuffers>& buffers = nullptr);
 
 } // namespace vorunda

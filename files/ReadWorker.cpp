@@ -5,41 +5,29 @@
 
 namespace vorunda {
 
-namespace {
-
-// Set on a worker's thread, for its whole life, to that worker's buffers.
-thread_local std::shared_ptr<ReadBuffers> threadBuffers;
-
-} // namespace
-
 // What the worker and its owner share: the worker keeps its own reference, as
 // it may outlive the owner while it ends a read nobody waits for any more.
 struct ReadWorker::Shared {
     std::mutex lock;
     std::condition_variable wake;
-    std::function<void()> job; // guarded by `lock`, like the flags below
+    Job job; // guarded by `lock`, like the flags below
     bool busy = false;
     bool stopping = false;
     // Outlives the worker as long as a picture read into its pixels does.
     const std::shared_ptr<ReadBuffers> buffers = std::make_shared<ReadBuffers>();
 };
 
-std::shared_ptr<ReadBuffers> ReadWorker::buffersOfThisThread() {
-    return threadBuffers;
-}
-
 void ReadWorker::serve(const std::shared_ptr<Shared>& shared) {
-    threadBuffers = shared->buffers;
     std::unique_lock<std::mutex> guard(shared->lock);
     for (;;) {
         shared->wake.wait(guard, [&shared] { return shared->stopping || shared->job; });
         if (!shared->job) {
             return;
         }
-        std::function<void()> job = std::move(shared->job);
+        Job job = std::move(shared->job);
         shared->job = nullptr;
         guard.unlock();
-        job();
+        job(shared->buffers);
         job = nullptr; // what the job holds goes before the worker is free again
         guard.lock();
         shared->busy = false;
@@ -68,7 +56,7 @@ ReadWorker::~ReadWorker() {
     }
 }
 
-void ReadWorker::run(std::function<void()> job) {
+void ReadWorker::run(Job job) {
     bool handedOver = false;
     {
         const std::lock_guard<std::mutex> guard(shared_->lock);
@@ -79,7 +67,7 @@ void ReadWorker::run(std::function<void()> job) {
         }
     }
     if (!handedOver) {
-        std::thread(std::move(job)).detach();
+        std::thread([job = std::move(job)] { job(nullptr); }).detach();
         return;
     }
     if (!thread_.joinable()) {

@@ -19,16 +19,14 @@ public:
     ReadWorker(const ReadWorker&) = delete;
     ReadWorker& operator=(const ReadWorker&) = delete;
 
-    // Runs `job` on the worker. While the worker is still busy with a read
-    // the user stopped waiting for, `job` gets a thread of its own, so that
-    // it never queues behind that read.
-    void run(std::function<void()> job);
+    // A job is given the memory it may reuse: the worker's own buffers,
+    // kept from one read to the next, or null when it runs elsewhere.
+    using Job = std::function<void(const std::shared_ptr<ReadBuffers>& buffers)>;
 
-    // The buffers of the worker whose thread calls this, for a job to reuse
-    // from one read to the next; null on any other thread (a job that got a
-    // thread of its own included). The jobs' signature says nothing of the
-    // worker, so its thread is what tells a job where it runs.
-    static std::shared_ptr<ReadBuffers> buffersOfThisThread();
+    // Runs `job` on the worker. While the worker is still busy with a read
+    // the user stopped waiting for, `job` gets a thread of its own, with no
+    // buffers, so that it never queues behind that read.
+    void run(Job job);
 
 private:
     struct Shared;

@@ -19,7 +19,7 @@ namespace vorunda::test {
 
 namespace {
 
-PictureRead onePixel() {
+PictureRead onePixel(const std::shared_ptr<ReadBuffers>& = nullptr) {
     QImage picture(1, 1, QImage::Format_RGB32);
     picture.fill(Qt::red);
     return PictureRead{picture, QString()};
@@ -93,13 +93,14 @@ void BackgroundReadTest::slowReadShowsProgressAndCanBeCancelled() {
     canceller.start(20);
     ReadWorker worker;
 
-    const std::optional<PictureRead> read = readInBackground(worker, nullptr, [release, ended] {
-        while (!*release) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        *ended = true;
-        return onePixel();
-    });
+    const std::optional<PictureRead> read =
+        readInBackground(worker, nullptr, [release, ended](const auto&) {
+            while (!*release) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            *ended = true;
+            return onePixel();
+        });
 
     QVERIFY(!read.has_value());
     QCOMPARE(cancelText, QStringLiteral("キャンセル"));
@@ -112,7 +113,7 @@ void BackgroundReadTest::slowReadShowsProgressAndCanBeCancelled() {
 
 void BackgroundReadTest::slowReadThatFinishesGivesItsResult() {
     ReadWorker worker;
-    const std::optional<PictureRead> read = readInBackground(worker, nullptr, [] {
+    const std::optional<PictureRead> read = readInBackground(worker, nullptr, [](const auto&) {
         std::this_thread::sleep_for(QUIET_WAIT * 2);
         return onePixel();
     });
@@ -137,7 +138,7 @@ void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
     });
     canceller.start(20);
     const std::optional<PictureRead> cancelled =
-        readInBackground(worker, nullptr, [release, ended] {
+        readInBackground(worker, nullptr, [release, ended](const auto&) {
             while (!*release) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -185,13 +186,13 @@ void BackgroundReadTest::picturesReadOnTheWorkerKeepTheirPixels() {
     std::condition_variable finished;
     bool done = false;
     // One job, so that every read runs on the worker itself.
-    worker.run([&] {
-        held = readPicture(firstPath, box);
-        whileHeld = readPicture(secondPath, box);
-        PictureRead released = readPicture(secondPath, box);
+    worker.run([&](const std::shared_ptr<ReadBuffers>& buffers) {
+        held = readPicture(firstPath, box, buffers);
+        whileHeld = readPicture(secondPath, box, buffers);
+        PictureRead released = readPicture(secondPath, box, buffers);
         releasedPixels = released.picture.constBits();
         released = PictureRead();
-        afterRelease = readPicture(firstPath, box);
+        afterRelease = readPicture(firstPath, box, buffers);
         const std::lock_guard<std::mutex> guard(lock);
         done = true;
         finished.notify_one();
