@@ -13,9 +13,12 @@
 #include "engine/ImageEngine.h"
 #include "engine/MemorySurface.h"
 #include "engine/PixelGrid.h"
-#include "files/BitmapWriter.h"
 #include "files/CommonDialog1.h"
-#include "files/FilePrompts.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/ShownWindow.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPictures.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -46,9 +49,13 @@ namespace vorunda {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test::BOX_H;
+using test::BOX_W;
+using test::colorOf;
+using test::distinctPicture;
+using test::FakePrompts;
+using test::rgbOf;
 
-constexpr int BOX_W = 213;
-constexpr int BOX_H = 221;
 constexpr int LARGE_SIDE = 3000;
 constexpr int PAN = 30;
 
@@ -58,36 +65,9 @@ constexpr QPoint FIRST_END(32, 32);
 constexpr QPoint SECOND_END(180, 180);
 constexpr QPoint HALF(80, 140);
 
-// Answers every dialog with the path it is given next.
-class BenchPrompts : public FilePrompts {
-public:
-    QString next;
-    std::optional<QString> askOpenFileName(QWidget*, const QString&, const QStringList&) override {
-        return next;
-    }
-    std::optional<QString> askSaveFileName(QWidget*, const QString&, const QStringList&,
-                                           bool) override {
-        return next;
-    }
-    void warn(QWidget*, const QString& message) override {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(message));
-    }
-};
-
-QImage distinctPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            line[x] = qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF);
-        }
-    }
-    return picture;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+// Writes the picture as a bitmap that opens at once, or ends the run.
+void writePicture(const QString& path, const QImage& picture) {
+    if (!test::writeBitmapFile(path, picture)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
@@ -125,10 +105,6 @@ double percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
     return values[index];
-}
-
-Color toColor(QRgb rgb) {
-    return makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 // Plain memory for the third click's floor: a run is copied whole, with
@@ -182,7 +158,7 @@ public:
         for (int y = 0; y < BOX_H; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
             for (int x = 0; x < BOX_W; ++x) {
-                const Color color = toColor(line[x]);
+                const Color color = colorOf(line[x]);
                 grids_->origGrid.at(x, y) = color;
                 grids_->workGrid.at(x, y) = color;
             }
@@ -195,8 +171,7 @@ public:
         for (int y = 0; y < BOX_H; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
             for (int x = 0; x < BOX_W; ++x) {
-                const Color color = grids_->origGrid.at(x, y);
-                line[x] = qRgb(redOf(color), greenOf(color), blueOf(color));
+                line[x] = rgbOf(grids_->origGrid.at(x, y));
             }
         }
         repaint(shown);
@@ -300,7 +275,7 @@ private:
 
 class Session {
 public:
-    Session(Form1& form, BenchPrompts& prompts) : form_(form), prompts_(prompts) {}
+    Session(Form1& form, FakePrompts& prompts) : form_(form), prompts_(prompts) {}
 
     // From the input until picOne is painted, and the part of it until the
     // input's handlers returned; what the input left queued runs afterwards,
@@ -321,19 +296,19 @@ public:
     Samples took;
     Samples handlers;
 
-    void click(QPoint at) {
-        QTest::mouseClick(form_.picOne(), Qt::LeftButton, {},
-                          form_.picOne()->contentsRect().topLeft() + at);
-    }
+    void click(QPoint at) { test::clickPicOne(form_, at); }
     void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Triggers the command; a dialog it shows is answered with `answer`.
     void command(QAction* action, const QString& answer = {}) {
-        prompts_.next = answer;
+        if (!answer.isEmpty()) {
+            prompts_.answers.push_back(answer);
+        }
         action->trigger();
     }
 
 private:
     Form1& form_;
-    BenchPrompts& prompts_;
+    FakePrompts& prompts_;
 };
 
 int run(int repetitions) {
@@ -341,18 +316,14 @@ int run(int repetitions) {
     const QString smallPath = folder.filePath(QStringLiteral("small.bmp"));
     const QString largePath = folder.filePath(QStringLiteral("large.bmp"));
     const QString savePath = folder.filePath(QStringLiteral("saved.bmp"));
-    writeFile(smallPath, encodeBitmap24(distinctPicture(BOX_W, BOX_H)));
-    writeFile(largePath, encodeBitmap24(distinctPicture(LARGE_SIDE, LARGE_SIDE)));
+    writePicture(smallPath, distinctPicture(BOX_W, BOX_H));
+    writePicture(largePath, distinctPicture(LARGE_SIDE, LARGE_SIDE));
 
-    Form1 form;
-    auto ownedPrompts = std::make_unique<BenchPrompts>();
-    BenchPrompts& prompts = *ownedPrompts;
+    const std::unique_ptr<Form1> shownForm = test::shownForm();
+    Form1& form = *shownForm;
+    auto ownedPrompts = std::make_unique<FakePrompts>();
+    FakePrompts& prompts = *ownedPrompts;
     form.commonDialog1().setPrompts(std::move(ownedPrompts));
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "the window was never shown\n");
-        return 1;
-    }
     Session session(form, prompts);
     Floors floors(*form.picOne(), smallPath, largePath, savePath);
 
@@ -445,6 +416,9 @@ int run(int repetitions) {
     std::printf("\n");
     printFaults("a third click", clickFaults);
     printFaults("an Open of 213 x 221", openFaults);
+    for (const QString& warning : prompts.warnings) {
+        std::fprintf(stderr, "warning: %s\n", qPrintable(warning));
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/DiscShape.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
+#include "tests/support/DistinctPicture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 namespace vorunda {
 namespace {
 
-using testing::paintDistinct;
+using test::paintDistinct;
 using testing::RecordingSurface;
 
 // A picture of the given size captured into workGrid, with the guide disc

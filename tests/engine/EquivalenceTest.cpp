@@ -7,6 +7,7 @@
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "tests/support/DistinctPicture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 namespace vorunda {
 namespace {
 
-using testing::paintDistinct;
+using test::paintDistinct;
 using testing::RecordingSurface;
 
 // Where two states first differ, or empty if they do not.

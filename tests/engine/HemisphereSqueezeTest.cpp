@@ -3,6 +3,7 @@
 #include "engine/DiscShape.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
+#include "tests/support/DistinctPicture.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,7 +20,7 @@
 namespace vorunda {
 namespace {
 
-using testing::paintDistinct;
+using test::paintDistinct;
 using testing::RecordingSurface;
 
 // A 213 x 221 picture captured into workGrid and a circle to squeeze.

@@ -1,6 +1,7 @@
 #include "engine/PixelGrid.h"
 
 #include "RecordingSurface.h"
+#include "tests/support/DistinctPicture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,8 +9,8 @@
 namespace vorunda {
 namespace {
 
-using testing::distinctColor;
-using testing::paintDistinct;
+using test::distinctColor;
+using test::paintDistinct;
 using testing::RecordingSurface;
 
 constexpr Color LEFT_OVER = 0x00123456;

@@ -29,18 +29,4 @@ public:
     std::vector<PixelWrite> writes;
 };
 
-// A picture in which every pixel has a color of its own (and none is
-// NO_COLOR), so a moved pixel can be traced back to where it came from.
-inline Color distinctColor(int x, int y) {
-    return makeColor(x & 0xFF, y & 0xFF, 1 + (x >> 8) * 2 + (y >> 8));
-}
-
-inline void paintDistinct(MemorySurface& surface) {
-    for (int x = 0; x < static_cast<int>(surface.W()); ++x) {
-        for (int y = 0; y < static_cast<int>(surface.H()); ++y) {
-            surface.at(x, y) = distinctColor(x, y);
-        }
-    }
-}
-
 } // namespace vorunda::testing

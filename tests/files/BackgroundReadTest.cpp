@@ -169,7 +169,7 @@ void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
 // only once their picture is let go.
 void BackgroundReadTest::picturesReadOnTheWorkerKeepTheirPixels() {
     QTemporaryDir folder;
-    const QImage first = distinctPicture(40, 30);
+    const QImage first = channelMixedPicture(40, 30);
     const QImage second = first.mirrored(true, true);
     const QString firstPath = folder.filePath(QStringLiteral("first.bmp"));
     const QString secondPath = folder.filePath(QStringLiteral("second.bmp"));

@@ -35,7 +35,7 @@ void BitmapWriterTest::encodesHeadersAndPaddedBottomUpRows_data() {
 void BitmapWriterTest::encodesHeadersAndPaddedBottomUpRows() {
     QFETCH(int, width);
     QFETCH(int, height);
-    const QImage picture = distinctPicture(width, height);
+    const QImage picture = channelMixedPicture(width, height);
 
     const QByteArray bytes = encodeBitmap24(picture);
 
@@ -68,17 +68,17 @@ void BitmapWriterTest::savesUnderExactlyTheGivenName() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("title1"));
 
-    const SaveOutcome outcome = saveBitmapFile(distinctPicture(7, 5), path);
+    const SaveOutcome outcome = saveBitmapFile(channelMixedPicture(7, 5), path);
 
     QVERIFY2(outcome.ok(), qPrintable(outcome.failure));
-    QCOMPARE(readBytes(path), bitmapBytes(distinctPicture(7, 5)));
+    QCOMPARE(readBytes(path), bitmapBytes(channelMixedPicture(7, 5)));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("title1")});
 }
 
 void BitmapWriterTest::interruptedSaveLeavesExistingFileAsItWas() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("picture.bmp"));
-    const QByteArray existing = bitmapBytes(distinctPicture(20, 10));
+    const QByteArray existing = bitmapBytes(channelMixedPicture(20, 10));
     QVERIFY(writeBytes(path, existing));
 
     // The headers and two rows reach the disk, then the write fails.
@@ -90,7 +90,8 @@ void BitmapWriterTest::interruptedSaveLeavesExistingFileAsItWas() {
         ++chunksWritten;
         return device.write(chunk.data(), chunk.size()) == chunk.size();
     };
-    const SaveOutcome outcome = saveBitmapFile(distinctPicture(213, 221), path, failOnFourthChunk);
+    const SaveOutcome outcome =
+        saveBitmapFile(channelMixedPicture(213, 221), path, failOnFourthChunk);
 
     QVERIFY(!outcome.ok());
     QCOMPARE(chunksWritten, 3);
@@ -113,7 +114,7 @@ void BitmapWriterTest::unwritablePathIsReported() {
     QVERIFY(writeBytes(folder.filePath(QStringLiteral("plain.txt")), "not a folder"));
 
     const SaveOutcome outcome =
-        saveBitmapFile(distinctPicture(3, 3), folder.filePath(relativePath));
+        saveBitmapFile(channelMixedPicture(3, 3), folder.filePath(relativePath));
 
     QVERIFY(!outcome.ok());
     QVERIFY(!outcome.failure.isEmpty());

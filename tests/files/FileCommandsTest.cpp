@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
 #include "files/OutsideFile.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/ShownWindow.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -86,9 +88,7 @@ void verifyCaptured(const PixelGrid& grid, const QImage& shown) {
     for (int x = 0; x <= shown.width(); ++x) {
         for (int y = 0; y <= shown.height(); ++y) {
             const bool inside = x < shown.width() && y < shown.height();
-            const QRgb rgb = inside ? shown.pixel(x, y) : 0;
-            const Color expected =
-                inside ? makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb)) : NO_COLOR;
+            const Color expected = inside ? colorAt(shown, x, y) : NO_COLOR;
             if (grid.at(x, y) != expected) {
                 QFAIL(qPrintable(QStringLiteral("cell (%1, %2) is %3, expected %4")
                                      .arg(x)
@@ -112,10 +112,7 @@ std::unique_ptr<QMimeData> urlsOf(const QStringList& paths) {
 }
 
 QImage backgroundImage(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    const Color background = PictureBox::BACKGROUND;
-    image.fill(qRgb(redOf(background), greenOf(background), blueOf(background)));
-    return image;
+    return filledImage(width, height, PictureBox::BACKGROUND);
 }
 
 // The image with `picture` drawn over it from the top-left corner.
@@ -171,7 +168,7 @@ private:
     QString makeFile(const QString& name, const QByteArray& bytes);
     void open(const std::optional<QString>& answer);
     void saveAs(const std::optional<QString>& answer);
-    QImage openDistinctPicture(int width, int height, const QString& name = "picture.bmp");
+    QImage openMixedPicture(int width, int height, const QString& name = "picture.bmp");
     // Drags `data` onto the middle of picOne, offering a copy or a move as a
     // file manager does, and drops it there; runs what the drop left queued.
     // Whether the window took the drag and the drop.
@@ -214,8 +211,8 @@ void FileCommandsTest::saveAs(const std::optional<QString>& answer) {
     form_->mnuSaven()->trigger();
 }
 
-QImage FileCommandsTest::openDistinctPicture(int width, int height, const QString& name) {
-    const QImage picture = distinctPicture(width, height);
+QImage FileCommandsTest::openMixedPicture(int width, int height, const QString& name) {
+    const QImage picture = channelMixedPicture(width, height);
     open(makeFile(name, bitmapBytes(picture)));
     return picture;
 }
@@ -248,7 +245,7 @@ void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
         label->setText(QStringLiteral("12"));
     }
 
-    const QImage picture = distinctPicture(400, 300);
+    const QImage picture = channelMixedPicture(400, 300);
     const QString path = makeFile(QStringLiteral("large.bmp"), bitmapBytes(picture));
     open(path);
 
@@ -307,20 +304,16 @@ void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
     QFETCH(int, clicksBeforeOpen);
     QFETCH(bool, byDrop);
     const QList<QPoint> clicks = {{60, 70}, {140, 100}, {100, 110}};
-    const auto clickOn = [](Form1& form, QPoint at) {
-        const QPoint inner = form.picOne()->contentsRect().topLeft();
-        QTest::mouseClick(form.picOne(), Qt::LeftButton, Qt::NoModifier, inner + at);
-    };
 
-    QImage inverted = distinctPicture(213, 221);
+    QImage inverted = channelMixedPicture(213, 221);
     inverted.invertPixels();
     const QString newPicture = makeFile(QStringLiteral("new.bmp"), bitmapBytes(inverted));
 
-    openDistinctPicture(213, 221, QStringLiteral("old.bmp"));
+    openMixedPicture(213, 221, QStringLiteral("old.bmp"));
     Form1& form = *form_;
     form.mnuStart()->trigger();
     for (int i = 0; i < clicksBeforeOpen; ++i) {
-        clickOn(form, clicks[i]);
+        clickPicOne(form, clicks[i]);
     }
     if (byDrop) {
         QVERIFY(drop(*urlsOf({newPicture})));
@@ -336,7 +329,7 @@ void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
     form.cmdUe()->click();
     form.cmdMigi()->click();
     for (int i = clicksBeforeOpen; i < clicks.size(); ++i) {
-        clickOn(form, clicks[i]);
+        clickPicOne(form, clicks[i]);
     }
     QVERIFY(form.state().selection.clickStage == ClickStage::Done);
     for (QPushButton* pan : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
@@ -350,18 +343,18 @@ void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
     reference.mnuLoad()->trigger();
     reference.mnuStart()->trigger();
     for (const QPoint& at : clicks) {
-        clickOn(reference, at);
+        clickPicOne(reference, at);
     }
 
     QCOMPARE(form.picOne()->image(), reference.picOne()->image());
 }
 
 void FileCommandsTest::openSmallerPictureLeavesBackground() {
-    openDistinctPicture(300, 300, QStringLiteral("first.bmp"));
+    openMixedPicture(300, 300, QStringLiteral("first.bmp"));
     form_->picOne()->writePixel(100, 100, MARKER_BLUE);
     const QString firstPath = form_->commonDialog1().fileName;
 
-    const QImage picture = distinctPicture(50, 40);
+    const QImage picture = channelMixedPicture(50, 40);
     open(makeFile(QStringLiteral("small.bmp"), bitmapBytes(picture)));
 
     QCOMPARE(prompts_->asked.back().proposedName, firstPath);
@@ -389,7 +382,7 @@ void FileCommandsTest::openReadsOtherPictureFormats() {
     QFETCH(bool, lossless);
     const QImage picture = format == "gif"
                                ? palettePicture(230, 200).convertToFormat(QImage::Format_RGB32)
-                               : distinctPicture(230, 200);
+                               : channelMixedPicture(230, 200);
     const QString path = folder_->filePath(fileName);
     if (format.isEmpty()) {
         QVERIFY(writeBytes(path, bitmapBytes(picture, true)));
@@ -421,7 +414,7 @@ void FileCommandsTest::unreadableFileIsReportedAndChangesNothing_data() {
     QTest::addColumn<BadFileKind>("kind");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("reason");
-    const QByteArray valid = bitmapBytes(distinctPicture(40, 30));
+    const QByteArray valid = bitmapBytes(channelMixedPicture(40, 30));
     const QString notAPicture = QStringLiteral("画像ファイルとして読み取れません");
     QTest::newRow("zero-byte file") << BadFileKind::File << QByteArray() << notAPicture;
     QTest::newRow("text file named .bmp")
@@ -450,7 +443,7 @@ void FileCommandsTest::unreadableFileIsReportedAndChangesNothing() {
     QFETCH(QByteArray, contents);
     QFETCH(QString, reason);
     // A picture opened, saved (so Save writes under that name) and drawn on.
-    openDistinctPicture(100, 100);
+    openMixedPicture(100, 100);
     const QString savedPath = folder_->filePath(QStringLiteral("saved.bmp"));
     saveAs(savedPath);
     form_->picOne()->writePixel(10, 10, MARKER_BLUE);
@@ -484,7 +477,7 @@ void FileCommandsTest::unreadableFileIsReportedAndChangesNothing() {
 }
 
 void FileCommandsTest::cancelledOpenChangesNothing() {
-    openDistinctPicture(100, 100);
+    openMixedPicture(100, 100);
     const WindowSnapshot before = snapshot(*form_);
 
     open(std::nullopt);
@@ -510,7 +503,7 @@ void FileCommandsTest::emptyFileNameCapturesWhatIsShown() {
 }
 
 void FileCommandsTest::emptyFileNameStaysTheDialogsName() {
-    openDistinctPicture(40, 30);
+    openMixedPicture(40, 30);
 
     open(QString());
 
@@ -518,7 +511,7 @@ void FileCommandsTest::emptyFileNameStaysTheDialogsName() {
 }
 
 void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
-    const QImage picture = openDistinctPicture(400, 300);
+    const QImage picture = openMixedPicture(400, 300);
     form_->picOne()->writePixel(10, 20, MARKER_BLUE);
     form_->picOne()->writePixel(212, 220, MARKER_BLUE);
     const QString path = folder_->filePath(QStringLiteral("out.bmp"));
@@ -544,7 +537,7 @@ void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
 }
 
 void FileCommandsTest::saveAsAddsNoExtension() {
-    openDistinctPicture(10, 10);
+    openMixedPicture(10, 10);
     saveAs(folder_->filePath(QStringLiteral("title1")));
 
     QVERIFY(QFileInfo(folder_->filePath(QStringLiteral("title1"))).isFile());
@@ -554,7 +547,7 @@ void FileCommandsTest::saveAsAddsNoExtension() {
 
 void FileCommandsTest::cancelledSaveAsRestoresNameAndFilter() {
     const QString opened =
-        makeFile(QStringLiteral("opened.bmp"), bitmapBytes(distinctPicture(9, 9)));
+        makeFile(QStringLiteral("opened.bmp"), bitmapBytes(channelMixedPicture(9, 9)));
     open(opened);
     form_->commonDialog1().filter = QStringLiteral("Other (*.x)|*.x");
     form_->setWindowTitle(QStringLiteral("something else"));
@@ -581,7 +574,7 @@ void FileCommandsTest::failedSaveAsIsReportedAndRestoresName_data() {
 void FileCommandsTest::failedSaveAsIsReportedAndRestoresName() {
     QFETCH(QString, relativePath);
     makeFile(QStringLiteral("plain.txt"), "plain text");
-    openDistinctPicture(50, 50);
+    openMixedPicture(50, 50);
     const QString savedPath = folder_->filePath(QStringLiteral("saved.bmp"));
     saveAs(savedPath);
     const QString badPath = folder_->filePath(relativePath);
@@ -613,7 +606,7 @@ void FileCommandsTest::failedSaveIsReportedAndChangesNothing_data() {
 
 void FileCommandsTest::failedSaveIsReportedAndChangesNothing() {
     QFETCH(bool, folderBecomesFile);
-    openDistinctPicture(50, 50);
+    openMixedPicture(50, 50);
     QDir(folder_->path()).mkdir(QStringLiteral("sub"));
     const QString path = folder_->filePath(QStringLiteral("sub/out.bmp"));
     saveAs(path);
@@ -637,7 +630,7 @@ void FileCommandsTest::failedSaveIsReportedAndChangesNothing() {
 }
 
 void FileCommandsTest::saveInterruptedMidwayLeavesFileAsItWas() {
-    openDistinctPicture(300, 300);
+    openMixedPicture(300, 300);
     const QString path = folder_->filePath(QStringLiteral("out.bmp"));
     saveAs(path);
     const QByteArray saved = readBytes(path);
@@ -662,7 +655,7 @@ void FileCommandsTest::saveInterruptedMidwayLeavesFileAsItWas() {
 }
 
 void FileCommandsTest::saveOverwritesWithoutAsking() {
-    openDistinctPicture(50, 50);
+    openMixedPicture(50, 50);
     const QString path = folder_->filePath(QStringLiteral("out.bmp"));
     saveAs(path);
     const size_t askedBefore = prompts_->asked.size();
@@ -688,7 +681,7 @@ void FileCommandsTest::availabilityFollowsOpenAndSaveAs() {
     QCOMPARE(availability(), (QList<bool>{false, false, false}));
     open(std::nullopt);
     QCOMPARE(availability(), (QList<bool>{false, false, false}));
-    openDistinctPicture(20, 20);
+    openMixedPicture(20, 20);
     QCOMPARE(availability(), (QList<bool>{false, true, true}));
     saveAs(std::nullopt);
     QCOMPARE(availability(), (QList<bool>{false, true, true}));
@@ -698,13 +691,13 @@ void FileCommandsTest::availabilityFollowsOpenAndSaveAs() {
     QCOMPARE(availability(), (QList<bool>{true, true, true}));
     open(std::nullopt);
     QCOMPARE(availability(), (QList<bool>{true, true, true}));
-    openDistinctPicture(20, 20, QStringLiteral("second.bmp"));
+    openMixedPicture(20, 20, QStringLiteral("second.bmp"));
     QCOMPARE(availability(), (QList<bool>{false, true, true}));
 }
 
 void FileCommandsTest::japanesePathWithSpaces() {
     QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("写真 フォルダ/保存 先")));
-    const QImage picture = distinctPicture(120, 90);
+    const QImage picture = channelMixedPicture(120, 90);
     const QString opened =
         makeFile(QStringLiteral("写真 フォルダ/顔 の 絵.bmp"), bitmapBytes(picture));
     open(opened);
@@ -757,7 +750,7 @@ void FileCommandsTest::fileFromCommandLine() {
 void FileCommandsTest::commandLineFileOpensAfterStartUp_data() {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("picture") << bitmapBytes(distinctPicture(300, 250)) << true;
+    QTest::newRow("picture") << bitmapBytes(channelMixedPicture(300, 250)) << true;
     QTest::newRow("no picture") << QByteArray("no picture") << false;
 }
 
@@ -776,7 +769,7 @@ void FileCommandsTest::commandLineFileOpensAfterStartUp() {
     if (opens) {
         QCOMPARE(prompts_->warnings, QStringList());
         QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
-        QCOMPARE(form_->picOne()->image(), distinctPicture(300, 250).copy(0, 0, 213, 221));
+        QCOMPARE(form_->picOne()->image(), channelMixedPicture(300, 250).copy(0, 0, 213, 221));
         verifyCaptured(form_->state().engine.origGrid, form_->picOne()->image());
         QVERIFY(form_->mnuStart()->isEnabled() && form_->mnuSaven()->isEnabled());
     } else {
@@ -825,12 +818,12 @@ void FileCommandsTest::dropOpensOneLocalFileOnly() {
     QFETCH(QStringList, urls);
     QFETCH(QString, text);
     QFETCH(DropOutcome, outcome);
-    const QImage picture = distinctPicture(60, 50);
+    const QImage picture = channelMixedPicture(60, 50);
     const QString picturePath = makeFile(QStringLiteral("picture.bmp"), bitmapBytes(picture));
-    makeFile(QStringLiteral("second.bmp"), bitmapBytes(distinctPicture(20, 20)));
+    makeFile(QStringLiteral("second.bmp"), bitmapBytes(channelMixedPicture(20, 20)));
     makeFile(QStringLiteral("unreadable.bmp"), "no picture");
     QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("folder.bmp")));
-    openDistinctPicture(100, 100, QStringLiteral("first.bmp"));
+    openMixedPicture(100, 100, QStringLiteral("first.bmp"));
     const WindowSnapshot before = snapshot(*form_);
 
     QMimeData data;
@@ -868,7 +861,7 @@ void FileCommandsTest::dropOpensOneLocalFileOnly() {
 // the main window meanwhile would open under it, in the middle of its command.
 void FileCommandsTest::dropWhileADialogIsOpenIsRefused() {
     const QString path =
-        makeFile(QStringLiteral("picture.bmp"), bitmapBytes(distinctPicture(9, 9)));
+        makeFile(QStringLiteral("picture.bmp"), bitmapBytes(channelMixedPicture(9, 9)));
     form_->show();
     QDialog dialog(form_.get());
     dialog.setModal(true);

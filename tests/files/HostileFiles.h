@@ -154,7 +154,7 @@ inline std::vector<HostileFile> generatedHostileFiles() {
     core.bits = 4;
     core.width = 9;
     core.height = 7;
-    const QImage small = distinctPicture(9, 7);
+    const QImage small = channelMixedPicture(9, 7);
     const std::vector<std::pair<const char*, QByteArray>> whole{
         {"bmp24", bitmapBytes(small)},    {"rle8", makeBitmap(rle)},
         {"core4", makeBitmap(core)},      {"png", encoded(small, "png")},

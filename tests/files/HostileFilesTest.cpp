@@ -262,7 +262,7 @@ void HostileFilesTest::folderThatMayNotBeEnteredIsNamed() {
     }
     QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("closed")));
     const QString picture = generated(QStringLiteral("closed/picture.bmp"));
-    QVERIFY(writeBytes(picture, bitmapBytes(distinctPicture(4, 4))));
+    QVERIFY(writeBytes(picture, bitmapBytes(channelMixedPicture(4, 4))));
     QVERIFY(QFile::setPermissions(generated(QStringLiteral("closed")), QFileDevice::Permissions()));
     const PictureRead read = readPicture(picture, BOX);
     QFile::setPermissions(generated(QStringLiteral("closed")),

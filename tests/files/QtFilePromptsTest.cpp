@@ -153,7 +153,7 @@ void QtFilePromptsTest::cancelledOpenGivesNothing() {
 void QtFilePromptsTest::openProposesCurrentFile() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("face.bmp"));
-    QVERIFY(writeBytes(path, bitmapBytes(distinctPicture(2, 2))));
+    QVERIFY(writeBytes(path, bitmapBytes(channelMixedPicture(2, 2))));
     CommonDialog1 dialog;
     dialog.fileName = path;
     whenShown<QFileDialog>([&](QFileDialog* shown) {

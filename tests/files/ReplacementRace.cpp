@@ -99,13 +99,13 @@ int main(int argc, char** argv) {
     const int opens = argc > 1 ? std::atoi(argv[1]) : 3000;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("picture.bmp"));
-    QImage inverted = distinctPicture(200, 200);
+    QImage inverted = channelMixedPicture(200, 200);
     inverted.invertPixels();
-    const QByteArray first = bitmapBytes(distinctPicture(200, 200));
+    const QByteArray first = bitmapBytes(channelMixedPicture(200, 200));
     const QByteArray second = bitmapBytes(inverted);
     // A file of another size: a reader that mixes states shows one file's
     // pixels at the other's size.
-    const QByteArray smaller = bitmapBytes(distinctPicture(150, 120));
+    const QByteArray smaller = bitmapBytes(channelMixedPicture(150, 120));
 
     const Counts inPlace = race(path, first, second, rewriteInPlace, opens);
     const Counts nowAndThen = race(path, first, second, rewriteInPlaceNowAndThen, opens / 10);

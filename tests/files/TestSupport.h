@@ -1,119 +1,22 @@
 #pragma once
 
-#include "files/FilePrompts.h"
+// The file tests' own pictures in formats other than the bitmap, beside what
+// every test shares: the test pictures, the tests' bitmap writer, the files
+// and the stand-in prompts.
+
+#include "tests/support/FakePrompts.h"
+#include "tests/support/TestBitmaps.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPictures.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDataStream>
-#include <QFile>
 #include <QIODevice>
 #include <QImage>
-#include <QString>
-#include <QStringList>
+#include <QList>
 #include <QtEndian>
-#include <deque>
-#include <optional>
 
 namespace vorunda::test {
-
-// Stands in for the dialogs and the message box: answers from a queue and
-// keeps what the commands proposed and what they told the user.
-class FakePrompts : public FilePrompts {
-public:
-    struct Asked {
-        bool save = false;
-        QString proposedName;
-        QStringList nameFilters;
-        bool confirmOverwrite = false;
-    };
-
-    std::deque<std::optional<QString>> answers; // std::nullopt: closed without a choice
-    std::vector<Asked> asked;
-    QStringList warnings;
-
-    std::optional<QString> askOpenFileName(QWidget*, const QString& proposedName,
-                                           const QStringList& nameFilters) override {
-        asked.push_back({false, proposedName, nameFilters, false});
-        return nextAnswer();
-    }
-    std::optional<QString> askSaveFileName(QWidget*, const QString& proposedName,
-                                           const QStringList& nameFilters,
-                                           bool confirmOverwrite) override {
-        asked.push_back({true, proposedName, nameFilters, confirmOverwrite});
-        return nextAnswer();
-    }
-    void warn(QWidget*, const QString& message) override { warnings << message; }
-
-private:
-    std::optional<QString> nextAnswer() {
-        if (answers.empty()) {
-            return std::nullopt;
-        }
-        const bool chosen = answers.front().has_value();
-        const QString name = answers.front().value_or(QString());
-        answers.pop_front();
-        if (!chosen) {
-            return std::nullopt;
-        }
-        return name;
-    }
-};
-
-// A picture in which neighbouring pixels differ in every channel, so a
-// shifted, flipped or swapped pixel shows.
-inline QImage distinctPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.setPixel(x, y,
-                             qRgb((x * 37 + y * 11) & 0xFF, (x * 13 + y * 71 + 5) & 0xFF,
-                                  (x * 101 + y * 29 + 9) & 0xFF));
-        }
-    }
-    return picture;
-}
-
-// A 24-bit bitmap written field by field, independently of the program's
-// writer; with `topDown` the header gives a negative height and the rows are
-// stored from the top.
-inline QByteArray bitmapBytes(const QImage& picture, bool topDown = false) {
-    const int width = picture.width();
-    const int height = picture.height();
-    const int rowSize = (width * 3 + 3) / 4 * 4;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("BM", 2);
-    out << quint32(54 + rowSize * height) << quint16(0) << quint16(0) << quint32(54);
-    out << quint32(40) << qint32(width) << qint32(topDown ? -height : height) << quint16(1)
-        << quint16(24) << quint32(0) << quint32(rowSize * height) << quint32(3780) << quint32(3780)
-        << quint32(0) << quint32(0);
-    for (int row = 0; row < height; ++row) {
-        const int y = topDown ? row : height - 1 - row;
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = picture.pixel(x, y);
-            out << quint8(qBlue(pixel)) << quint8(qGreen(pixel)) << quint8(qRed(pixel));
-        }
-        for (int pad = width * 3; pad < rowSize; ++pad) {
-            out << quint8(0);
-        }
-    }
-    return bytes;
-}
-
-// Only the two headers of a bitmap that claims the given size.
-inline QByteArray bitmapHeaderClaiming(int width, int height) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 rowSize = (quint32(width) * 3 + 3) / 4 * 4;
-    out.writeRawData("BM", 2);
-    out << quint32(0) << quint16(0) << quint16(0) << quint32(54);
-    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0)
-        << quint32(rowSize * quint32(height)) << quint32(0) << quint32(0) << quint32(0)
-        << quint32(0);
-    return bytes;
-}
 
 // A picture of at most 256 colors, kept as indices into its color table.
 inline QImage palettePicture(int width, int height) {
@@ -226,16 +129,6 @@ inline QByteArray pngClaiming(quint32 width, quint32 height, int bitDepth = -1,
     }
     qToBigEndian(crc ^ 0xFFFFFFFFu, bytes.data() + 29);
     return bytes;
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace vorunda::test

@@ -1,13 +1,10 @@
-#include "engine/MemorySurface.h"
-#include "engine/PixelGrid.h"
 #include "help/AboutPosition.h"
 #include "help/Form2.h"
 #include "help/HelpWindow.h"
-#include "pan/CyclicPan.h"
 #include "resources/ProgramIcon.h"
-#include "ui/CommandAvailability.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/ShownWindow.h"
 #include "ui/Form1.h"
-#include "ui/PictureBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +19,10 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <functional>
-#include <map>
 #include <memory>
-#include <utility>
 
 using namespace vorunda;
+using namespace vorunda::test;
 
 namespace {
 
@@ -66,67 +62,8 @@ LoopEnd runEventLoopAfter(QObject* context, const std::function<void()>& action)
     return {exitCode, timedOut};
 }
 
-// A main window shown and active offscreen, as the user finds it at start.
-std::unique_ptr<Form1> shownForm() {
-    auto form = std::make_unique<Form1>();
-    form->show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get())) {
-        qWarning("main window not active");
-    }
-    return form;
-}
-
 HelpWindow* helpWindowOf(const Form1& form) {
     return form.findChild<HelpWindow*>();
-}
-
-// Every pixel its own colour, so a misplaced one shows.
-void paintDistinctPicture(PictureSurface& surface) {
-    const int width = static_cast<int>(surface.W());
-    const int height = static_cast<int>(surface.H());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            surface.writePixel(static_cast<float>(x), static_cast<float>(y),
-                               makeColor(x, y, (3 * x + 5 * y) % 256));
-        }
-    }
-}
-
-MemorySurface copyOf(const PictureSurface& surface) {
-    const int width = static_cast<int>(surface.W());
-    const int height = static_cast<int>(surface.H());
-    MemorySurface copy(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            copy.at(x, y) = surface.readPixel(static_cast<float>(x), static_cast<float>(y));
-        }
-    }
-    return copy;
-}
-
-int differingPixels(const MemorySurface& a, const MemorySurface& b) {
-    int count = 0;
-    for (int y = 0; y < static_cast<int>(a.H()); ++y) {
-        for (int x = 0; x < static_cast<int>(a.W()); ++x) {
-            count += a.at(x, y) != b.at(x, y) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-// The standard 16-colour palette.
-bool inStandardPalette(QRgb rgb) {
-    static const QRgb PALETTE[] = {
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-    };
-    for (QRgb colour : PALETTE) {
-        if ((rgb & 0xFFFFFF) == colour) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -142,15 +79,10 @@ private slots:
     void aboutWindowLayout();
     void aboutIsModalFreshAndPlaced();
 
-    void programIconIsEmbedded();
-
     void helpFileMissingIsReportedInTheHelpWindow();
     void helpFilePresentIsShownFromItsContents();
     void helpKeyWorksOnlyAfterHelpContents();
     void helpWindowDoesNotKeepTheProgramAlive();
-
-    void panButtonsShiftThePictureOnly_data();
-    void panButtonsShiftThePictureOnly();
 
     void exitEndsTheProgramInTheMiddleOfASelection();
 };
@@ -267,38 +199,6 @@ void HelpTest::aboutIsModalFreshAndPlaced() {
     QVERIFY(form->isVisible());
 }
 
-void HelpTest::programIconIsEmbedded() {
-    const QImage icon = programIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY2(!icon.isNull(), "the icon is not in the program's resources");
-    QCOMPARE(icon.size(), QSize(32, 32));
-    QVERIFY(!programIcon().isNull());
-
-    // Transparent corners; every other pixel opaque and in the 16 colours.
-    for (QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)}) {
-        QCOMPARE(qAlpha(icon.pixel(corner)), 0);
-    }
-    int yellow = 0;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const QRgb pixel = icon.pixel(x, y);
-            if (qAlpha(pixel) == 0) {
-                continue;
-            }
-            QCOMPARE(qAlpha(pixel), 255);
-            QVERIFY2(
-                inStandardPalette(pixel),
-                qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 0, 16)));
-            yellow += (pixel & 0xFFFFFF) == 0xFFFF00 ? 1 : 0;
-        }
-    }
-    QVERIFY2(yellow > 400, "the face is not mostly yellow");
-
-    // The main window carries it too.
-    auto form = shownForm();
-    QCOMPARE(form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
-             icon);
-}
-
 void HelpTest::helpFileMissingIsReportedInTheHelpWindow() {
     QFile::remove(helpFileBesideTest());
     auto form = shownForm();
@@ -376,69 +276,17 @@ void HelpTest::helpWindowDoesNotKeepTheProgramAlive() {
     QVERIFY2(!end.timedOut, "the program went on with only the help window open");
 }
 
-void HelpTest::panButtonsShiftThePictureOnly_data() {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("cmdUe") << QStringLiteral("cmdUe");
-    QTest::newRow("cmdSita") << QStringLiteral("cmdSita");
-    QTest::newRow("cmdHidari") << QStringLiteral("cmdHidari");
-    QTest::newRow("cmdMigi") << QStringLiteral("cmdMigi");
-}
-
-// One click of each arrow button changes picOne exactly as the pan does on
-// the same picture, and leaves the grids alone.
-void HelpTest::panButtonsShiftThePictureOnly() {
-    QFETCH(QString, button);
-    auto form = shownForm();
-    PictureBox& box = *form->picOne();
-    QCOMPARE(box.W(), 213.0);
-    QCOMPARE(box.H(), 221.0);
-    paintDistinctPicture(box);
-
-    // Grids with something in them, so a change would show.
-    EngineState& engine = form->state().engine;
-    engine.origGrid.at(5, 7) = makeColor(1, 2, 3);
-    engine.workGrid.at(300, 300) = makeColor(4, 5, 6);
-    engine.markGrid.at(10, 10) = 1;
-    const auto gridsBefore = std::make_unique<EngineState>(engine);
-
-    MemorySurface expected = copyOf(box);
-    const std::map<QString, std::pair<QPushButton*, void (*)(PictureSurface&)>> buttons = {
-        {QStringLiteral("cmdUe"), {form->cmdUe(), PanUp}},
-        {QStringLiteral("cmdSita"), {form->cmdSita(), PanDown}},
-        {QStringLiteral("cmdHidari"), {form->cmdHidari(), PanLeft}},
-        {QStringLiteral("cmdMigi"), {form->cmdMigi(), PanRight}},
-    };
-    const auto [pushButton, pan] = buttons.at(button);
-    pan(expected);
-    QVERIFY(differingPixels(expected, copyOf(box)) > 0);
-
-    QVERIFY(pushButton->isEnabled());
-    QTest::mouseClick(pushButton, Qt::LeftButton);
-
-    QCOMPARE(differingPixels(copyOf(box), expected), 0);
-    QVERIFY(engine.origGrid == gridsBefore->origGrid);
-    QVERIFY(engine.workGrid == gridsBefore->workGrid);
-    QVERIFY(engine.markGrid == gridsBefore->markGrid);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
-}
-
 // Exit in the middle of a selection ends the event loop at once. A question
 // would hold the loop until the watchdog ends it.
 void HelpTest::exitEndsTheProgramInTheMiddleOfASelection() {
-    auto form = shownForm();
     // A real selection, halfway: a picture, Start and the first end.
-    QImage picture(213, 221, QImage::Format_RGB32);
-    picture.fill(qRgb(200, 120, 40));
-    form->picOne()->showPicture(picture);
-    EngineState& engine = form->state().engine;
-    capture(*form->picOne(), engine.origGrid, engine.workGrid);
-    applyAvailability(*form, AvailabilityEvent::OpenGotFileName);
-    form->mnuStart()->trigger();
-    QTest::mouseClick(form->picOne(), Qt::LeftButton, Qt::NoModifier,
-                      form->picOne()->contentsRect().topLeft() + QPoint(60, 100));
+    OpenedWindow window(filledImage(BOX_W, BOX_H, makeColor(200, 120, 40)));
+    Form1* form = window.form.get();
+    window.start();
+    window.click(60, 100);
     QVERIFY(form->state().selection.clickStage == ClickStage::WaitingSecondEnd);
 
-    const LoopEnd end = runEventLoopAfter(form.get(), [&] { form->mnuEnd()->trigger(); });
+    const LoopEnd end = runEventLoopAfter(form, [&] { form->mnuEnd()->trigger(); });
 
     QVERIFY2(!end.timedOut, "Exit waited for something");
     QCOMPARE(end.exitCode, 0);

@@ -1,6 +1,7 @@
 #include "pan/CyclicPan.h"
 
 #include "engine/MemorySurface.h"
+#include "tests/support/DistinctPicture.h"
 
 #include <array>
 #include <cstddef>
@@ -44,18 +45,6 @@ void press(Button button, PictureSurface& surface) {
         PanRight(surface);
         break;
     }
-}
-
-// A picture in which every pixel has its own colour, so any misplaced pixel,
-// and any NO_COLOR left behind, shows.
-MemorySurface distinctPicture(int width, int height) {
-    MemorySurface surface(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            surface.at(x, y) = makeColor(x % 256, y % 256, 0x40 + x / 256 + 2 * (y / 256));
-        }
-    }
-    return surface;
 }
 
 int wrap(int value, int modulus) {
@@ -128,7 +117,7 @@ class PanPress : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(PanPress, LeavesTheCyclicShiftOrAnUnchangedPicture) {
     const PressCase& c = GetParam();
-    const MemorySurface before = distinctPicture(c.width, c.height);
+    const MemorySurface before = test::distinctSurface(c.width, c.height);
     MemorySurface surface = before;
 
     press(c.button, surface);
@@ -179,7 +168,7 @@ class PanRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(PanRoundTrip, GivesThePictureBack) {
     const RoundTrip& c = GetParam();
-    const MemorySurface before = distinctPicture(c.width, c.height);
+    const MemorySurface before = test::distinctSurface(c.width, c.height);
     MemorySurface surface = before;
 
     press(c.first, surface);
@@ -203,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 // row at H - 30 after Up shows the old row 0 (it briefly read row H while
 // shifting), and likewise column W - 30 after Left.
 TEST(PanEdges, WrappedRowAndColumnShowTheOldFirstOnes) {
-    const MemorySurface before = distinctPicture(213, 221);
+    const MemorySurface before = test::distinctSurface(213, 221);
 
     MemorySurface up = before;
     PanUp(up);
@@ -232,7 +221,7 @@ TEST(PanEdges, BlankSurfaceStaysBlank) {
 // Every 30-pixel step of a full cycle lands where the arithmetic says: seven
 // presses of Up on 210 rows bring the picture back, six do not.
 TEST(PanEdges, FullCycleReturnsThePicture) {
-    const MemorySurface before = distinctPicture(50, 210);
+    const MemorySurface before = test::distinctSurface(50, 210);
     MemorySurface surface = before;
     for (int press = 1; press <= 6; ++press) {
         PanUp(surface);
@@ -424,8 +413,8 @@ class PanCallOrder : public ::testing::TestWithParam<CallOrderCase> {};
 // reference reads inside, shows here even where the picture comes out right.
 TEST_P(PanCallOrder, MatchesThePixelByPixelForm) {
     const CallOrderCase& c = GetParam();
-    RecordingSurface actual(distinctPicture(c.width, c.height));
-    RecordingSurface expected(distinctPicture(c.width, c.height));
+    RecordingSurface actual(test::distinctSurface(c.width, c.height));
+    RecordingSurface expected(test::distinctSurface(c.width, c.height));
 
     press(c.button, actual);
     ReferencePan(expected).press(c.button);

@@ -2,9 +2,12 @@
 // give exactly what the plain single-pixel versions give, at the edges and
 // outside the area too.
 
-#include "UiTestSupport.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/TestPictures.h"
+#include "ui/PictureBox.h"
 
 #include <QTest>
+#include <memory>
 #include <vector>
 
 namespace vorunda::test {

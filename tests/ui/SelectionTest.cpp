@@ -1,7 +1,11 @@
 // The click protocol through the real window: Start, the three clicks on
 // picOne, the readouts, Redo, and the squeeze the third click applies.
 
-#include "UiTestSupport.h"
+#include "engine/Angles.h"
+#include "engine/ImageEngine.h"
+#include "engine/Rounding.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/ShownWindow.h"
 #include "ui/selection/SelectionProtocol.h"
 
 #include <QAction>
@@ -9,6 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <memory>
 #include <set>
 
 using namespace vorunda;
@@ -19,6 +26,47 @@ namespace {
 const QString ASK_FIRST_END = QStringLiteral("直径の片方の点をクリックして下さい");
 const QString ASK_SECOND_END = QStringLiteral("直径のもう片方の点をクリックして下さい");
 const QString ASK_HALF = QStringLiteral("円の中の縮めたい方をクリックして下さい");
+
+// What a squeeze must produce, from the engine called directly on `picture`
+// with the selected circle's values, the turn that brings its diameter to the
+// horizontal with the clicked half below, and the stretch amount.
+struct SqueezeInput {
+    int guideRadius;
+    int circleRadius;
+    double centerX;
+    int centerY;
+    double turnAngle;
+    int stretchAmount;
+};
+
+QImage squeezedByEngine(const QImage& picture, const SqueezeInput& in) {
+    MemorySurface surface = toSurface(picture);
+    auto state = std::make_unique<EngineState>();
+    capture(surface, state->origGrid, state->workGrid);
+    state->guideRadius = static_cast<std::int16_t>(in.guideRadius);
+    state->circleRadius = static_cast<std::int16_t>(in.circleRadius);
+    state->shownCenterX = in.centerX;
+    state->shownCenterY = static_cast<std::int16_t>(in.centerY);
+    state->stretchAmount = static_cast<std::int16_t>(in.stretchAmount);
+
+    // The centre turns about (R, R) with the disc; its row is rounded.
+    const double R = in.guideRadius;
+    const double u = in.centerX - R;
+    const double v = R - in.centerY;
+    const double c = std::cos(in.turnAngle * RAD_PER_DEG);
+    const double s = std::sin(in.turnAngle * RAD_PER_DEG);
+    state->centerX = R + (c * u - s * v);
+    state->centerY = static_cast<std::int16_t>(R - roundToInt16(s * u + c * v));
+
+    ImageEngine engine(*state, surface);
+    state->turnAngle = in.turnAngle;
+    engine.RotateDisc();
+    engine.SqueezeCircle();
+    state->turnAngle = -in.turnAngle;
+    engine.RotateDisc();
+    engine.PaintCircle();
+    return toImage(surface);
+}
 
 // Records whether the busy pointer shows whenever the picture changes.
 class RecordingView : public SilentView {

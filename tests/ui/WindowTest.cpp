@@ -1,9 +1,15 @@
 // The main window as laid out and after start-up, the picture box picOne, the
-// stretch scroll bar and the availability of commands.
+// stretch scroll bar, the pan buttons and the availability of commands.
 
-#include "UiTestSupport.h"
+#include "engine/PixelGrid.h"
+#include "pan/CyclicPan.h"
+#include "tests/support/DistinctPicture.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/ShownWindow.h"
+#include "ui/CommandAvailability.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +17,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <utility>
 
 using namespace vorunda;
 using namespace vorunda::test;
@@ -520,6 +530,51 @@ private slots:
                 }
             }
         }
+    }
+    void panButtonsShiftThePictureOnly_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cmdUe") << QStringLiteral("cmdUe");
+        QTest::newRow("cmdSita") << QStringLiteral("cmdSita");
+        QTest::newRow("cmdHidari") << QStringLiteral("cmdHidari");
+        QTest::newRow("cmdMigi") << QStringLiteral("cmdMigi");
+    }
+
+    // One click of each arrow button changes picOne exactly as the pan does on
+    // the same picture, and leaves the grids alone.
+    void panButtonsShiftThePictureOnly() {
+        QFETCH(QString, button);
+        auto form = shownForm();
+        PictureBox& box = *form->picOne();
+        QCOMPARE(box.W(), 213.0);
+        QCOMPARE(box.H(), 221.0);
+        box.showPicture(distinctPicture());
+
+        // Grids with something in them, so a change would show.
+        EngineState& engine = form->state().engine;
+        engine.origGrid.at(5, 7) = makeColor(1, 2, 3);
+        engine.workGrid.at(300, 300) = makeColor(4, 5, 6);
+        engine.markGrid.at(10, 10) = 1;
+        const auto gridsBefore = std::make_unique<EngineState>(engine);
+
+        MemorySurface expected = copyOfSurface(box);
+        const std::map<QString, std::pair<QPushButton*, void (*)(PictureSurface&)>> buttons = {
+            {QStringLiteral("cmdUe"), {form->cmdUe(), PanUp}},
+            {QStringLiteral("cmdSita"), {form->cmdSita(), PanDown}},
+            {QStringLiteral("cmdHidari"), {form->cmdHidari(), PanLeft}},
+            {QStringLiteral("cmdMigi"), {form->cmdMigi(), PanRight}},
+        };
+        const auto [pushButton, pan] = buttons.at(button);
+        pan(expected);
+        QVERIFY(differingPixels(expected, copyOfSurface(box)) > 0);
+
+        QVERIFY(pushButton->isEnabled());
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+
+        QCOMPARE(differingPixels(copyOfSurface(box), expected), 0);
+        QVERIFY(engine.origGrid == gridsBefore->origGrid);
+        QVERIFY(engine.workGrid == gridsBefore->workGrid);
+        QVERIFY(engine.markGrid == gridsBefore->markGrid);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 };
 

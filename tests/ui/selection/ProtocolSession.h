@@ -5,7 +5,7 @@
 
 #include "engine/ImageEngine.h"
 #include "engine/MemorySurface.h"
-#include "tests/engine/RecordingSurface.h"
+#include "tests/support/DistinctPicture.h"
 #include "ui/selection/SelectionProtocol.h"
 
 #include <cmath>
@@ -67,11 +67,7 @@ public:
 
 // A picture of the given size in which every pixel has its own color, none of
 // them the marker blue.
-inline MemorySurface distinctSurface(int width, int height) {
-    MemorySurface surface(width, height);
-    paintDistinct(surface);
-    return surface;
-}
+using test::distinctSurface;
 
 // The picture box's usual inner area: 213 x 221 gives a guide circle of radius
 // 106 (half of 213, to the even neighbour) about (106, 106).
