@@ -3,8 +3,10 @@
 // clipboard of the test display.
 //
 //   picture_tool make OUT.bmp WIDTH HEIGHT
-//       A 24-bit Windows bitmap in which every pixel has a color of its own
-//       (at most 256 x 256).
+//       The distinct picture (every pixel a color of its own, none the marker
+//       blue or the background) as a 24-bit Windows bitmap written by the
+//       tests' own writer, so that the picture the program opens owes nothing
+//       to the code under test; at most 256 x 256.
 //   picture_tool expect PICTURE OUT STEP...
 //       Opens PICTURE into a box of the main window's size, runs the steps and
 //       writes the box's image to OUT (format from the extension). Steps:
@@ -26,6 +28,9 @@
 #include "engine/MemorySurface.h"
 #include "engine/PixelGrid.h"
 #include "pan/CyclicPan.h"
+#include "tests/support/PictureConversions.h"
+#include "tests/support/TestBitmaps.h"
+#include "tests/support/TestPictures.h"
 #include "ui/PictureBox.h"
 #include "ui/selection/ProgramState.h"
 #include "ui/selection/SelectionProtocol.h"
@@ -46,70 +51,12 @@ namespace {
 
 using namespace vorunda;
 
-// The inner area of the main window's picture box.
-constexpr int BOX_W = 213;
-constexpr int BOX_H = 221;
+using test::BOX_H;
+using test::BOX_W;
 
 [[noreturn]] void quit(const QString& message) {
     std::fprintf(stderr, "picture_tool: %s\n", qPrintable(message));
     std::exit(2);
-}
-
-void appendLittleEndian(QByteArray& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-// Written here byte by byte rather than by the program's own bitmap writer or
-// Qt's, so that the picture the program opens owes nothing to the code under
-// test.
-QByteArray bitmap24(const QImage& picture) {
-    const int width = picture.width();
-    const int height = picture.height();
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
-    QByteArray bytes;
-    bytes.append("BM");
-    appendLittleEndian(bytes, 14 + 40 + pixelBytes, 4);
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 14 + 40, 4);
-    appendLittleEndian(bytes, 40, 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
-    appendLittleEndian(bytes, 1, 2);  // planes
-    appendLittleEndian(bytes, 24, 2); // bits per pixel
-    appendLittleEndian(bytes, 0, 4);  // no compression
-    appendLittleEndian(bytes, pixelBytes, 4);
-    appendLittleEndian(bytes, 2835, 4); // 72 dots per inch
-    appendLittleEndian(bytes, 2835, 4);
-    appendLittleEndian(bytes, 0, 4);
-    appendLittleEndian(bytes, 0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const QRgb rgb = picture.pixel(x, y);
-            bytes.append(static_cast<char>(qBlue(rgb)));
-            bytes.append(static_cast<char>(qGreen(rgb)));
-            bytes.append(static_cast<char>(qRed(rgb)));
-        }
-        bytes.append(QByteArray(rowBytes - width * 3, '\0'));
-    }
-    return bytes;
-}
-
-// Every pixel its own color: red is the column and green the row, so a pixel
-// taken from the wrong place always shows as a difference; blue jumps from
-// pixel to pixel so that neighbours differ in every channel. Neither the
-// marker blue nor the box's background occurs, so a dot left behind or an
-// uncovered pixel shows too. At most 256 x 256.
-QImage distinctPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) % 64 * 4));
-        }
-    }
-    return picture;
 }
 
 int make(const QStringList& args) {
@@ -123,7 +70,7 @@ int make(const QStringList& args) {
     }
     QFile file(args[0]);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bitmap24(distinctPicture(width, height))) < 0) {
+        file.write(test::bitmapBytes(test::distinctPicture(width, height))) < 0) {
         quit(QStringLiteral("cannot write ") + args[0]);
     }
     return 0;
@@ -134,12 +81,8 @@ int make(const QStringList& args) {
 void showPicture(const QImage& picture, MemorySurface& surface) {
     for (int y = 0; y < BOX_H; ++y) {
         for (int x = 0; x < BOX_W; ++x) {
-            Color color = PictureBox::BACKGROUND;
-            if (x < picture.width() && y < picture.height()) {
-                const QRgb rgb = picture.pixel(x, y);
-                color = makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
-            }
-            surface.at(x, y) = color;
+            const bool covered = x < picture.width() && y < picture.height();
+            surface.at(x, y) = covered ? test::colorAt(picture, x, y) : PictureBox::BACKGROUND;
         }
     }
 }
@@ -148,8 +91,7 @@ QImage imageOf(const MemorySurface& surface) {
     QImage image(BOX_W, BOX_H, QImage::Format_RGB888);
     for (int y = 0; y < BOX_H; ++y) {
         for (int x = 0; x < BOX_W; ++x) {
-            const Color color = surface.at(x, y);
-            image.setPixel(x, y, qRgb(redOf(color), greenOf(color), blueOf(color)));
+            image.setPixel(x, y, test::rgbOf(surface.at(x, y)));
         }
     }
     return image;

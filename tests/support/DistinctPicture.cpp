@@ -3,7 +3,8 @@
 namespace vorunda::test {
 
 Color distinctColor(int x, int y) {
-    return makeColor(x & 0xFF, y & 0xFF, 1 + 16 * (x >> 8) + (y >> 8));
+    const int block = 4 * ((x >> 8) & 3) + ((y >> 8) & 3);
+    return makeColor(x & 0xFF, y & 0xFF, 16 * ((7 * x + 13 * y) % 15) + block);
 }
 
 MemorySurface distinctSurface(int width, int height) {

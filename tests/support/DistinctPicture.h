@@ -4,13 +4,15 @@
 
 namespace vorunda::test {
 
-// The color of pixel (x, y) in the distinct picture: red is the column and
-// green the row, each modulo 256, and blue tells which block of 256 columns
-// and rows the pixel lies in. So every pixel of a picture up to 3840 x 4096
-// has a color of its own, a shifted, flipped or swapped pixel can be traced
-// back to where it came from, and no pixel is NO_COLOR. Blue is at least 1
-// and at most 241 below that size: no pixel is the marker blue or the picture
-// box's background (240, 240, 240), so a dot or an uncovered pixel shows.
+// The color of pixel (x, y) in the distinct picture. Red is the column and
+// green the row, each modulo 256; blue changes from every pixel to each of its
+// neighbours and, in its low four bits, tells which block of 256 columns and
+// rows the pixel lies in. So every pixel of a picture up to 1024 x 1024 has a
+// color of its own, a pixel taken from the wrong place can be traced back to
+// where it came from, and no pixel is NO_COLOR. Blue never exceeds 239: no
+// pixel is the marker blue or the picture box's background (240, 240, 240),
+// so a dot left behind or an uncovered pixel shows. Larger pictures repeat
+// their colors.
 Color distinctColor(int x, int y);
 
 // A surface of the given size holding the distinct picture.
