@@ -2,6 +2,7 @@
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "tests/support/TestPictures.h"
 #include "ui/PictureBox.h"
 
 #include <QApplication>
@@ -12,19 +13,10 @@
 namespace vorunda {
 namespace {
 
-constexpr int PICTURE_WIDTH = 213;
-constexpr int PICTURE_HEIGHT = 221;
+using test::distinctPicture;
 
-// A picture in which every pixel has a color of its own.
-QImage distinctPicture() {
-    QImage picture(PICTURE_WIDTH, PICTURE_HEIGHT, QImage::Format_RGB32);
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        for (int x = 0; x < PICTURE_WIDTH; ++x) {
-            picture.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) & 0xFF));
-        }
-    }
-    return picture;
-}
+constexpr int PICTURE_WIDTH = test::BOX_W;
+constexpr int PICTURE_HEIGHT = test::BOX_H;
 
 // The state after Start and an accepted second click on the picture the box
 // shows: the largest guide circle of the picture (R = 106) and a circle of
