@@ -4,6 +4,7 @@
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"
 #include "engine/Rounding.h"
+#include "tests/support/EngineReference.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
 #include "ui/selection/SelectionProtocol.h"
@@ -27,45 +28,9 @@ const QString ASK_FIRST_END = QStringLiteral("直径の片方の点をクリッ�
 const QString ASK_SECOND_END = QStringLiteral("直径のもう片方の点をクリックして下さい");
 const QString ASK_HALF = QStringLiteral("円の中の縮めたい方をクリックして下さい");
 
-// What a squeeze must produce, from the engine called directly on `picture`
-// with the selected circle's values, the turn that brings its diameter to the
-// horizontal with the clicked half below, and the stretch amount.
-struct SqueezeInput {
-    int guideRadius;
-    int circleRadius;
-    double centerX;
-    int centerY;
-    double turnAngle;
-    int stretchAmount;
-};
-
+// What a squeeze must produce on `picture`, from the engine called directly.
 QImage squeezedByEngine(const QImage& picture, const SqueezeInput& in) {
-    MemorySurface surface = toSurface(picture);
-    auto state = std::make_unique<EngineState>();
-    capture(surface, state->origGrid, state->workGrid);
-    state->guideRadius = static_cast<std::int16_t>(in.guideRadius);
-    state->circleRadius = static_cast<std::int16_t>(in.circleRadius);
-    state->shownCenterX = in.centerX;
-    state->shownCenterY = static_cast<std::int16_t>(in.centerY);
-    state->stretchAmount = static_cast<std::int16_t>(in.stretchAmount);
-
-    // The centre turns about (R, R) with the disc; its row is rounded.
-    const double R = in.guideRadius;
-    const double u = in.centerX - R;
-    const double v = R - in.centerY;
-    const double c = std::cos(in.turnAngle * RAD_PER_DEG);
-    const double s = std::sin(in.turnAngle * RAD_PER_DEG);
-    state->centerX = R + (c * u - s * v);
-    state->centerY = static_cast<std::int16_t>(R - roundToInt16(s * u + c * v));
-
-    ImageEngine engine(*state, surface);
-    state->turnAngle = in.turnAngle;
-    engine.RotateDisc();
-    engine.SqueezeCircle();
-    state->turnAngle = -in.turnAngle;
-    engine.RotateDisc();
-    engine.PaintCircle();
-    return toImage(surface);
+    return toImage(test::squeezedByEngine(toSurface(picture), in));
 }
 
 // Records whether the busy pointer shows whenever the picture changes.

@@ -6,6 +6,7 @@
 #include "engine/ImageEngine.h"
 #include "engine/MemorySurface.h"
 #include "tests/support/DistinctPicture.h"
+#include "tests/support/EngineReference.h"
 #include "ui/selection/SelectionProtocol.h"
 
 #include <cmath>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace vorunda::testing {
+
+using test::squeezedByEngine;
+using test::SqueezeInput;
 
 inline constexpr std::string_view ASK_FIRST_END = "直径の片方の点をクリックして下さい";
 inline constexpr std::string_view ASK_SECOND_END = "直径のもう片方の点をクリックして下さい";
@@ -95,38 +99,6 @@ struct Point {
     float x;
     float y;
 };
-
-// What the squeeze of a selected circle must paint, from the engine called
-// directly on `picture`: the disc and the centre turned by `turnAngle`, the
-// squeeze, the turn back and the painting.
-struct SqueezeInput {
-    int guideRadius;
-    int circleRadius;
-    double centerX;
-    int centerY;
-    double turnAngle;
-    int stretchAmount;
-};
-
-inline MemorySurface squeezedByEngine(MemorySurface picture, const SqueezeInput& in) {
-    auto state = std::make_unique<EngineState>();
-    capture(picture, state->origGrid, state->workGrid);
-    state->guideRadius = static_cast<std::int16_t>(in.guideRadius);
-    state->circleRadius = static_cast<std::int16_t>(in.circleRadius);
-    state->centerX = state->shownCenterX = in.centerX;
-    state->centerY = state->shownCenterY = static_cast<std::int16_t>(in.centerY);
-    state->stretchAmount = static_cast<std::int16_t>(in.stretchAmount);
-
-    ImageEngine engine(*state, picture);
-    state->turnAngle = in.turnAngle;
-    engine.RotateDisc();
-    TurnCenter(*state);
-    engine.SqueezeCircle();
-    state->turnAngle = -in.turnAngle;
-    engine.RotateDisc();
-    engine.PaintCircle();
-    return picture;
-}
 
 // How many pixels of two pictures of one size differ.
 inline int differingPixels(const MemorySurface& a, const MemorySurface& b) {
