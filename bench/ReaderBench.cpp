@@ -59,7 +59,7 @@ void BM_ReadBitmapOnWorker(benchmark::State& state) {
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
-    worker.run([&](const std::shared_ptr<vorunda::ReadBuffers>& buffers) {
+    worker.run([&](const std::shared_ptr<vorunda::ReadBuffers>& buffers, std::stop_token) {
         for (auto _ : state) {
             benchmark::DoNotOptimize(vorunda::readPicture(path, QSize(213, 221), buffers));
         }

@@ -16,9 +16,10 @@ namespace {
 // busy: short enough that nobody notices, long enough for a usual picture.
 constexpr std::chrono::milliseconds BLOCKING_WAIT{30};
 
-// What the worker and the waiting window share. The worker outlives the
-// wait when the user cancels, so it holds its own reference and reaches the
-// window only through `receiver`, which the window withdraws before leaving.
+// What the worker and the waiting window share. The read outlives the wait
+// when the user cancels, until it reaches its next check, so it holds its
+// own reference and reaches the window only through `receiver`, which the
+// window withdraws before leaving.
 struct SharedRead {
     std::mutex lock;
     std::condition_variable finished;
@@ -44,24 +45,30 @@ private:
 
 } // namespace
 
-std::optional<PictureRead>
-readInBackground(ReadWorker& worker, QWidget* window,
-                 std::function<PictureRead(const std::shared_ptr<ReadBuffers>& buffers)> read) {
+std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
+                                            BackgroundJob read) {
     auto shared = std::make_shared<SharedRead>();
     QEventLoop loop;
     Quitter quitter(loop);
     shared->receiver = &quitter;
 
-    worker.run([shared, read = std::move(read)](const std::shared_ptr<ReadBuffers>& buffers) {
-        PictureRead done = read(buffers);
-        const std::lock_guard<std::mutex> guard(shared->lock);
-        shared->result = std::move(done);
-        shared->finished.notify_all();
-        if (shared->receiver != nullptr) {
-            // Delivered on the window's thread; dropped if the receiver is gone.
-            QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
-        }
-    });
+    std::stop_source stop =
+        worker.run([shared, read = std::move(read)](const std::shared_ptr<ReadBuffers>& buffers,
+                                                    std::stop_token stopToken) {
+            PictureRead done;
+            try {
+                done = read(buffers, stopToken);
+            } catch (...) {
+                done = refusalForException(std::current_exception());
+            }
+            const std::lock_guard<std::mutex> guard(shared->lock);
+            shared->result = std::move(done);
+            shared->finished.notify_all();
+            if (shared->receiver != nullptr) {
+                // Delivered on the window's thread; dropped if the receiver is gone.
+                QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
+            }
+        });
 
     const auto finished = [&shared] {
         const std::lock_guard<std::mutex> guard(shared->lock);
@@ -98,6 +105,9 @@ readInBackground(ReadWorker& worker, QWidget* window,
 
     const std::lock_guard<std::mutex> guard(shared->lock);
     shared->receiver = nullptr;
+    if (!shared->result.has_value()) {
+        stop.request_stop(); // cancelled: nobody wants what it would give
+    }
     return std::move(shared->result);
 }
 

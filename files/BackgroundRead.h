@@ -14,16 +14,21 @@ namespace vorunda {
 // appears; until then the window defers the user's input.
 inline constexpr std::chrono::milliseconds QUIET_WAIT{300};
 
+// A read run on the worker: given the memory it may reuse and the request to
+// stop (ReadWorker::Job).
+using BackgroundJob =
+    std::function<PictureRead(const std::shared_ptr<ReadBuffers>& buffers, std::stop_token stop)>;
+
 // Runs `read` on `worker` and waits for it without freezing `window`:
 // a read that ends within a few tens of milliseconds is simply waited for;
 // after that the busy pointer shows, user input waits until QUIET_WAIT has
 // passed, and then a modal progress dialog offers "キャンセル".
 // Returns what `read` gave, or nothing when the user cancelled; a cancelled
-// read finishes on its own and its result is dropped. For the caller the call
-// is synchronous.
-// `read` is given the memory the worker lets it reuse (ReadWorker::Job).
-std::optional<PictureRead>
-readInBackground(ReadWorker& worker, QWidget* window,
-                 std::function<PictureRead(const std::shared_ptr<ReadBuffers>& buffers)> read);
+// read is asked to stop and its result, if any, is dropped. Whatever `read`
+// throws, an allocation failure included, comes back as a refusal. For the
+// caller the call is synchronous, but events posted to the window are
+// delivered meanwhile: the caller keeps anything they start from overlapping.
+std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
+                                            BackgroundJob read);
 
 } // namespace vorunda

@@ -41,8 +41,9 @@ OpenResult FileCommands::OpenFile(const QString& path, QSize shownArea) {
         return {OpenResult::Outcome::EmptyName, {}};
     }
     const std::optional<PictureRead> waited = readInBackground(
-        readWorker_, &window_, [path, shownArea](const std::shared_ptr<ReadBuffers>& buffers) {
-            return readPicture(path, shownArea, buffers);
+        readWorker_, &window_,
+        [path, shownArea](const std::shared_ptr<ReadBuffers>& buffers, std::stop_token stop) {
+            return readPicture(path, shownArea, buffers, std::move(stop));
         });
     if (!waited) {
         // Cancelled while reading: as a refused file, with nothing to tell.

@@ -4,9 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <thread>
+#include <mutex>
 #include <unistd.h>
 
 namespace vorunda {
@@ -70,9 +71,9 @@ std::uint64_t digested(std::uint64_t digest, const std::uint8_t* bytes, std::siz
     return digest;
 }
 
-std::chrono::nanoseconds sinceEpoch(const timespec& time) {
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
+// One read of the file asks the system for at most this much, so that a
+// stop request is seen within a few milliseconds even on slow media.
+constexpr std::size_t MOST_BYTES_PER_READ = 1024 * 1024;
 
 // Comparing with a copy costs a fraction of a digest; a copy of this much
 // covers the shown part of any bitmap in a box the size of a large screen,
@@ -81,8 +82,8 @@ constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 
 } // namespace
 
-PictureFile::PictureFile(ReadBuffers* buffers)
-    : kept_(buffers != nullptr ? buffers->kept : ownKept_),
+PictureFile::PictureFile(ReadBuffers* buffers, std::stop_token stop)
+    : stop_(std::move(stop)), kept_(buffers != nullptr ? buffers->kept : ownKept_),
       again_(buffers != nullptr ? buffers->again : ownAgain_) {}
 
 PictureFile::~PictureFile() {
@@ -168,8 +169,9 @@ std::size_t PictureFile::readDirectly(std::uint64_t offset, std::uint8_t* into, 
     // caught by unchanged(), not read.
     count = std::size_t(std::min<std::uint64_t>(count, size() - offset));
     std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(descriptor_, into + done, count - done, off_t(offset + done));
+    while (done < count && !stop_.stop_requested()) {
+        const std::size_t piece = std::min(count - done, MOST_BYTES_PER_READ);
+        const ssize_t got = ::pread(descriptor_, into + done, piece, off_t(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -225,14 +227,37 @@ bool PictureFile::settled(std::chrono::milliseconds quiet) {
     if (!unchanged()) {
         return false;
     }
-    const auto lastChange = sinceEpoch(opened_.st_mtim);
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto age = std::chrono::duration_cast<std::chrono::nanoseconds>(now) - lastChange;
-    if (age >= quiet) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::chrono::nanoseconds left = quietTimeLeft(opened_.st_mtim, now, quiet);
+    if (left <= std::chrono::nanoseconds::zero()) {
         return true;
     }
-    std::this_thread::sleep_for(quiet - age);
-    return unchanged();
+    std::mutex lock;
+    std::unique_lock<std::mutex> guard(lock);
+    std::condition_variable_any().wait_for(guard, stop_, left, [] { return false; });
+    return !stop_.stop_requested() && unchanged();
+}
+
+std::chrono::nanoseconds quietTimeLeft(const timespec& lastChange, const timespec& now,
+                                       std::chrono::milliseconds quiet) {
+    using std::chrono::nanoseconds;
+    // Whole seconds first, compared without subtracting: a date may be any
+    // number of seconds, where a difference could overflow.
+    const auto quietSeconds = std::chrono::ceil<std::chrono::seconds>(quiet).count();
+    if (lastChange.tv_sec > now.tv_sec) {
+        return quiet; // ahead of the clock
+    }
+    if (lastChange.tv_sec < now.tv_sec - quietSeconds - 1) {
+        return nanoseconds::zero();
+    }
+    // Within a few seconds of each other: the difference fits in nanoseconds.
+    const nanoseconds age = std::chrono::seconds(now.tv_sec - lastChange.tv_sec) +
+                            nanoseconds(now.tv_nsec - lastChange.tv_nsec);
+    if (age < nanoseconds::zero()) {
+        return quiet;
+    }
+    return age >= quiet ? nanoseconds::zero() : nanoseconds(quiet) - age;
 }
 
 } // namespace vorunda

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <ctime>
+#include <stop_token>
 #include <sys/stat.h>
 #include <vector>
 
@@ -23,8 +25,9 @@ public:
     static constexpr std::uint64_t EMPTY_DIGEST = 0xCBF29CE484222325ull;
 
     // Keeps what it reads in `buffers` when given (they outlive the file and
-    // serve no other file meanwhile), else in storage of its own.
-    explicit PictureFile(ReadBuffers* buffers = nullptr);
+    // serve no other file meanwhile), else in storage of its own. Once `stop`
+    // is requested, every read gives nothing more and every wait ends.
+    explicit PictureFile(ReadBuffers* buffers = nullptr, std::stop_token stop = {});
     ~PictureFile() override;
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -43,6 +46,8 @@ public:
 
     // True when a read failed for another reason than the end of the file.
     bool readFailed() const { return readFailed_; }
+    // True when a read or a wait ended early because a stop was requested.
+    bool stopped() const { return stop_.stop_requested(); }
     // True when the file is still the one whose size was taken at open and
     // every range read so far reads the same again.
     bool unchanged();
@@ -58,6 +63,7 @@ private:
     // kept copy already) or digested.
     void record(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count, bool kept);
 
+    std::stop_token stop_;
     int descriptor_ = -1;
     struct stat opened_ {};
     bool readFailed_ = false;
@@ -74,5 +80,13 @@ private:
     ReusedBytes& again_;                  // what the check reads again; unkept views
     std::uint64_t digest_ = EMPTY_DIGEST; // of the bytes of the others
 };
+
+// How much longer a file last changed at `lastChange` must be left alone, at
+// `now`, to have been quiet for `quiet`: from nothing (changed long enough
+// ago) to all of `quiet` (changed just now, or dated ahead of the clock,
+// whose age nobody can tell), never more, for any date a file system can
+// hold.
+std::chrono::nanoseconds quietTimeLeft(const timespec& lastChange, const timespec& now,
+                                       std::chrono::milliseconds quiet);
 
 } // namespace vorunda

@@ -6,9 +6,11 @@
 #include "files/ReadBuffers.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <array>
 #include <memory>
+#include <new>
 
 namespace vorunda {
 
@@ -34,6 +36,34 @@ const QString NOT_A_PICTURE = QStringLiteral("画像ファイルとして読み�
 const QString SIZE_UNREADABLE = QStringLiteral("画像の大きさを読み取れません。");
 const QString NO_ROOM = QStringLiteral("画像を表示する場所がありません。");
 const QString DATA_UNREADABLE = QStringLiteral("画像データを読み取れません。");
+const QString STOPPED = QStringLiteral("読み込みを取り消しました。");
+
+// What Qt's decoders may allocate is a setting of the whole program, not of
+// one reader: it is set once, as the application object is made, before any
+// read can start, and no read changes it.
+void limitDecoderAllocations() {
+    QImageReader::setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
+}
+
+// The bytes of a file for Qt's decoders, which read them piece by piece:
+// once a stop is requested, every further piece fails, and the decoder gives
+// up at its next read instead of decoding to the end.
+class StoppableBuffer : public QBuffer {
+public:
+    StoppableBuffer(QByteArray* bytes, std::stop_token stop)
+        : QBuffer(bytes), stop_(std::move(stop)) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (stop_.stop_requested()) {
+            return -1;
+        }
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    std::stop_token stop_;
+};
 
 // The Japanese sentence, followed by Qt's reason where it has one.
 QString withQtReason(const QString& sentence, const QImageReader& reader) {
@@ -100,6 +130,8 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
                          bitmap.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
                          &LentPixels::giveBack, lent);
     if (picture.isNull()) {
+        // A picture refused its pixels without taking them over.
+        LentPixels::giveBack(lent);
         return refused(DATA_UNREADABLE);
     }
     return PictureRead{forDrawing(picture), QString()};
@@ -121,7 +153,7 @@ QString jpegRefusal(const QByteArray& bytes) {
     return QString();
 }
 
-PictureRead readOtherFormat(PictureFile& file, QSize box) {
+PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token& stop) {
     if (file.size() > std::uint64_t(MAX_PICTURE_FILE_BYTES)) {
         return refused(QStringLiteral("ファイルが大きすぎます（%1 バイト、上限 %2 バイト）。")
                            .arg(file.size())
@@ -131,9 +163,8 @@ PictureRead readOtherFormat(PictureFile& file, QSize box) {
     if (bytes.size() != qsizetype(file.size())) {
         return refused(CUT_SHORT);
     }
-    QBuffer buffer(&bytes);
+    StoppableBuffer buffer(&bytes, stop);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader::setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
     QImageReader reader(&buffer);
     // The content decides the format, not the name: a picture saved under a
     // wrong extension still opens.
@@ -185,35 +216,63 @@ PictureRead readOtherFormat(PictureFile& file, QSize box) {
     return PictureRead{forDrawing(picture), QString()};
 }
 
-PictureRead readOpened(PictureFile& file, QSize box, const std::shared_ptr<ReadBuffers>& buffers) {
+PictureRead readOpened(PictureFile& file, QSize box, const std::shared_ptr<ReadBuffers>& buffers,
+                       const std::stop_token& stop) {
     std::array<std::uint8_t, 2> signature{};
     const std::size_t got = file.readAt(0, signature.data(), signature.size());
     if (isBitmapSignature(signature.data(), got)) {
         return readBitmap(file, box, buffers);
     }
-    return readOtherFormat(file, box);
+    return readOtherFormat(file, box, stop);
 }
 
-} // namespace
-
-PictureRead readPicture(const QString& path, QSize box,
-                        const std::shared_ptr<ReadBuffers>& buffers) {
+PictureRead readAttempts(const QString& path, QSize box,
+                         const std::shared_ptr<ReadBuffers>& buffers, const std::stop_token& stop) {
     for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
-        PictureFile file(buffers.get());
+        PictureFile file(buffers.get(), stop);
         const QString failure = file.open(path);
         if (!failure.isEmpty()) {
             return refused(failure);
         }
-        PictureRead read = readOpened(file, box, buffers);
+        PictureRead read = readOpened(file, box, buffers, stop);
+        if (file.stopped()) {
+            return refused(STOPPED);
+        }
         if (file.readFailed()) {
             return refused(QStringLiteral("ファイルの読み取り中にエラーが起きました。"));
         }
         if (file.settled(SETTLE_TIME)) {
             return read;
         }
+        if (file.stopped()) {
+            return refused(STOPPED);
+        }
     }
     return refused(QStringLiteral("読み取っている間にファイルが書き換えられました。"
                                   "書き換えが終わってから開き直してください。"));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(limitDecoderAllocations)
+
+PictureRead readPicture(const QString& path, QSize box, const std::shared_ptr<ReadBuffers>& buffers,
+                        std::stop_token stop) {
+    try {
+        return readAttempts(path, box, buffers, stop);
+    } catch (...) {
+        return refusalForException(std::current_exception());
+    }
+}
+
+PictureRead refusalForException(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return refused(QStringLiteral("メモリが足りないため、画像を読み込めません。"));
+    } catch (...) {
+        return refused(QStringLiteral("画像の読み込み中に予期しないエラーが起きました。"));
+    }
 }
 
 } // namespace vorunda

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <exception>
 #include <memory>
+#include <stop_token>
 
 namespace vorunda {
 
@@ -32,7 +34,15 @@ struct PictureRead {
 //
 // With `buffers`, the read reuses that memory, which must serve one read at a
 // time (the read worker's: ReadWorker::Job); without, it takes fresh memory.
+// A read asked to `stop` stops at its next check (between reads of the file
+// and between decoding steps) and gives a refusal. Nothing escapes it: a
+// failed allocation is a refusal too.
 PictureRead readPicture(const QString& path, QSize box,
-                        const std::shared_ptr<ReadBuffers>& buffers = nullptr);
+                        const std::shared_ptr<ReadBuffers>& buffers = nullptr,
+                        std::stop_token stop = {});
+
+// The refusal for a read that ended in `thrown`: running out of memory, or
+// anything else no read should throw.
+PictureRead refusalForException(const std::exception_ptr& thrown);
 
 } // namespace vorunda

@@ -1,79 +1,77 @@
 #include "files/ReadWorker.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace vorunda {
 
-// What the worker and its owner share: the worker keeps its own reference, as
-// it may outlive the owner while it ends a read nobody waits for any more.
 struct ReadWorker::Shared {
+    struct Queued {
+        Job job;
+        std::stop_source stop;
+    };
+
     std::mutex lock;
-    std::condition_variable wake;
-    Job job; // guarded by `lock`, like the flags below
-    bool busy = false;
-    bool stopping = false;
+    std::condition_variable_any wake;
+    std::deque<Queued> queued; // guarded by `lock`
+    std::stop_source running;  // of the job under way; guarded by `lock`
     // Outlives the worker as long as a picture read into its pixels does.
     const std::shared_ptr<ReadBuffers> buffers = std::make_shared<ReadBuffers>();
 };
 
-void ReadWorker::serve(const std::shared_ptr<Shared>& shared) {
+void ReadWorker::serve(std::stop_token stopping, const std::shared_ptr<Shared>& shared) {
     std::unique_lock<std::mutex> guard(shared->lock);
     for (;;) {
-        shared->wake.wait(guard, [&shared] { return shared->stopping || shared->job; });
-        if (!shared->job) {
+        shared->wake.wait(guard, stopping, [&shared] { return !shared->queued.empty(); });
+        if (stopping.stop_requested()) {
             return;
         }
-        Job job = std::move(shared->job);
-        shared->job = nullptr;
+        Shared::Queued next = std::move(shared->queued.front());
+        shared->queued.pop_front();
+        if (next.stop.stop_requested()) {
+            continue; // nobody waits for it any more
+        }
+        shared->running = next.stop;
         guard.unlock();
-        job(shared->buffers);
-        job = nullptr; // what the job holds goes before the worker is free again
+        try {
+            next.job(shared->buffers, next.stop.get_token());
+        } catch (...) {
+            // A job reports its own failures; nothing may end the thread.
+        }
+        next = {}; // what the job holds goes before the next one starts
         guard.lock();
-        shared->busy = false;
+        shared->running = std::stop_source(std::nostopstate);
     }
 }
 
-ReadWorker::ReadWorker() : shared_(std::make_shared<Shared>()) {}
+ReadWorker::ReadWorker()
+    : shared_(std::make_shared<Shared>()),
+      thread_([shared = shared_](std::stop_token stopping) { serve(stopping, shared); }) {}
 
 ReadWorker::~ReadWorker() {
-    bool busy = false;
     {
         const std::lock_guard<std::mutex> guard(shared_->lock);
-        shared_->stopping = true;
-        busy = shared_->busy;
+        for (Shared::Queued& queued : shared_->queued) {
+            queued.stop.request_stop();
+        }
+        shared_->queued.clear();
+        shared_->running.request_stop();
     }
-    shared_->wake.notify_one();
-    if (!thread_.joinable()) {
-        return;
-    }
-    // A read nobody waits for ends on its own; closing the window does not
-    // wait for it.
-    if (busy) {
-        thread_.detach();
-    } else {
-        thread_.join();
-    }
+    // The thread's own stop request wakes it; joining waits for the job under
+    // way to reach its next check.
+    thread_.request_stop();
+    thread_.join();
 }
 
-void ReadWorker::run(Job job) {
-    bool handedOver = false;
+std::stop_source ReadWorker::run(Job job) {
+    std::stop_source stop;
     {
         const std::lock_guard<std::mutex> guard(shared_->lock);
-        if (!shared_->busy) {
-            shared_->busy = true;
-            shared_->job = std::move(job);
-            handedOver = true;
-        }
-    }
-    if (!handedOver) {
-        std::thread([job = std::move(job)] { job(nullptr); }).detach();
-        return;
-    }
-    if (!thread_.joinable()) {
-        thread_ = std::thread([shared = shared_] { serve(shared); });
+        shared_->queued.push_back({std::move(job), stop});
     }
     shared_->wake.notify_one();
+    return stop;
 }
 
 } // namespace vorunda

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 namespace vorunda {
@@ -12,6 +13,11 @@ namespace vorunda {
 // already exists and sleeps wakes within microseconds, where a new one must
 // first be created and then wait for the scheduler to let it run, which on a
 // busy machine takes longer than reading a small picture.
+//
+// Reads run one at a time, in the order they were asked for. A read the user
+// stopped waiting for is asked to stop, and stops at its next check; the read
+// after it starts then. The worker's thread is asked to stop and joined when
+// the worker goes: no read outlives its owner.
 class ReadWorker {
 public:
     ReadWorker();
@@ -19,21 +25,22 @@ public:
     ReadWorker(const ReadWorker&) = delete;
     ReadWorker& operator=(const ReadWorker&) = delete;
 
-    // A job is given the memory it may reuse: the worker's own buffers,
-    // kept from one read to the next, or null when it runs elsewhere.
-    using Job = std::function<void(const std::shared_ptr<ReadBuffers>& buffers)>;
+    // A job is given the memory it may reuse, the worker's own buffers, kept
+    // from one read to the next, and the request to stop, which it checks
+    // between pieces of work.
+    using Job =
+        std::function<void(const std::shared_ptr<ReadBuffers>& buffers, std::stop_token stop)>;
 
-    // Runs `job` on the worker. While the worker is still busy with a read
-    // the user stopped waiting for, `job` gets a thread of its own, with no
-    // buffers, so that it never queues behind that read.
-    void run(Job job);
+    // Runs `job` on the worker once the jobs before it have ended. Returns
+    // what asks this job to stop: a job asked before it starts never runs.
+    std::stop_source run(Job job);
 
 private:
     struct Shared;
-    static void serve(const std::shared_ptr<Shared>& shared);
+    static void serve(std::stop_token stopping, const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 } // namespace vorunda

@@ -3,12 +3,14 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -19,7 +21,7 @@ namespace vorunda::test {
 
 namespace {
 
-PictureRead onePixel(const std::shared_ptr<ReadBuffers>& = nullptr) {
+PictureRead onePixel(const std::shared_ptr<ReadBuffers>& = nullptr, std::stop_token = {}) {
     QImage picture(1, 1, QImage::Format_RGB32);
     picture.fill(Qt::red);
     return PictureRead{picture, QString()};
@@ -46,6 +48,25 @@ QString pressCancel(QProgressDialog& progress) {
     return caption;
 }
 
+// A slow read that checks its stop request every `step` and ends only then.
+BackgroundJob untilStopped(std::shared_ptr<std::atomic<bool>> stopped,
+                           std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
+    return [stopped, step](const auto&, std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(step);
+        }
+        *stopped = true;
+        return onePixel();
+    };
+}
+
+// The threads of this process, as the system counts them.
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
 } // namespace
 
 class BackgroundReadTest : public QObject {
@@ -55,7 +76,8 @@ private slots:
     void quickReadGivesItsResultWithoutDialog();
     void slowReadShowsProgressAndCanBeCancelled();
     void slowReadThatFinishesGivesItsResult();
-    void readAfterCancelledOneDoesNotWaitForIt();
+    void readAfterCancelledOneWaitsOnlyForItToStop();
+    void cancelledReadsLeaveOneReadingThread();
     void picturesReadOnTheWorkerKeepTheirPixels();
 };
 
@@ -75,10 +97,9 @@ void BackgroundReadTest::quickReadGivesItsResultWithoutDialog() {
 }
 
 // A read that outlasts the quiet wait shows the busy pointer and a progress
-// dialog; キャンセル gives nothing at once, and the read ends on its own.
+// dialog; キャンセル gives nothing at once, and the read is asked to stop.
 void BackgroundReadTest::slowReadShowsProgressAndCanBeCancelled() {
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
     QString cancelText;
     bool busyPointer = false;
     QTimer canceller;
@@ -94,41 +115,35 @@ void BackgroundReadTest::slowReadShowsProgressAndCanBeCancelled() {
     ReadWorker worker;
 
     const std::optional<PictureRead> read =
-        readInBackground(worker, nullptr, [release, ended](const auto&) {
-            while (!*release) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            *ended = true;
-            return onePixel();
-        });
+        readInBackground(worker, nullptr, untilStopped(stopped));
 
     QVERIFY(!read.has_value());
     QCOMPARE(cancelText, QStringLiteral("キャンセル"));
     QVERIFY(busyPointer);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(shownProgress(), nullptr);
-    *release = true;
-    QTRY_VERIFY(*ended);
+    QTRY_VERIFY(*stopped);
 }
 
 void BackgroundReadTest::slowReadThatFinishesGivesItsResult() {
     ReadWorker worker;
-    const std::optional<PictureRead> read = readInBackground(worker, nullptr, [](const auto&) {
-        std::this_thread::sleep_for(QUIET_WAIT * 2);
-        return onePixel();
-    });
+    const std::optional<PictureRead> read =
+        readInBackground(worker, nullptr, [](const auto&, auto) {
+            std::this_thread::sleep_for(QUIET_WAIT * 2);
+            return onePixel();
+        });
 
     QVERIFY(read.has_value());
     QCOMPARE(read->picture, onePixel().picture);
     QCOMPARE(shownProgress(), nullptr);
 }
 
-// The worker is still busy with a cancelled read that never ends by itself:
-// the next read must still give its result at once, without any dialog.
-void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
+// The read after a cancelled one waits only until the cancelled one has
+// reached its next check: it then gives its result at once, without any
+// dialog, and never runs beside it.
+void BackgroundReadTest::readAfterCancelledOneWaitsOnlyForItToStop() {
     ReadWorker worker;
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
         if (QProgressDialog* progress = shownProgress()) {
@@ -138,13 +153,7 @@ void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
     });
     canceller.start(20);
     const std::optional<PictureRead> cancelled =
-        readInBackground(worker, nullptr, [release, ended](const auto&) {
-            while (!*release) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            *ended = true;
-            return onePixel();
-        });
+        readInBackground(worker, nullptr, untilStopped(stopped, std::chrono::milliseconds(20)));
     canceller.stop();
     QVERIFY(!cancelled.has_value());
 
@@ -152,16 +161,56 @@ void BackgroundReadTest::readAfterCancelledOneDoesNotWaitForIt() {
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] { sawDialog |= shownProgress() != nullptr; });
     watcher.start(1);
-    // Should the next read queue behind it, this ends the test instead of hanging.
-    QTimer::singleShot(std::chrono::seconds(2), [release] { *release = true; });
-    const std::optional<PictureRead> next = readInBackground(worker, nullptr, onePixel);
+    bool startedAfterStop = false;
+    const std::optional<PictureRead> next =
+        readInBackground(worker, nullptr, [&](const auto& buffers, std::stop_token stop) {
+            startedAfterStop = *stopped;
+            return onePixel(buffers, stop);
+        });
 
     QVERIFY(next.has_value());
     QCOMPARE(next->picture, onePixel().picture);
     QVERIFY(!sawDialog);
-    QVERIFY(!*ended);
-    *release = true;
-    QTRY_VERIFY(*ended);
+    QVERIFY(startedAfterStop);
+}
+
+// Open and キャンセル a hundred times in a row: the reads run one after the
+// other on the one worker thread, never two at once, and each is stopped.
+void BackgroundReadTest::cancelledReadsLeaveOneReadingThread() {
+    const int threadsBefore = threadCount();
+    ReadWorker worker;
+    auto running = std::make_shared<std::atomic<int>>(0);
+    auto mostAtOnce = std::make_shared<std::atomic<int>>(0);
+    int mostThreads = 0;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        mostThreads = std::max(mostThreads, threadCount());
+        if (QProgressDialog* progress = shownProgress()) {
+            pressCancel(*progress);
+        }
+    });
+    canceller.start(10);
+    constexpr int OPENS = 100;
+    int cancelled = 0;
+    for (int open = 0; open < OPENS; ++open) {
+        const std::optional<PictureRead> read = readInBackground(
+            worker, nullptr, [running, mostAtOnce](const auto&, std::stop_token stop) {
+                *mostAtOnce = std::max(mostAtOnce->load(), ++*running);
+                while (!stop.stop_requested()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                --*running;
+                return onePixel();
+            });
+        cancelled += read.has_value() ? 0 : 1;
+    }
+
+    QCOMPARE(cancelled, OPENS);
+    QCOMPARE(mostAtOnce->load(), 1);
+    // The window's thread, Qt's own and the one worker.
+    QVERIFY2(
+        mostThreads <= threadsBefore + 1,
+        qPrintable(QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
 }
 
 // The worker lends each picture it reads pixels it keeps from read to read:
@@ -186,7 +235,7 @@ void BackgroundReadTest::picturesReadOnTheWorkerKeepTheirPixels() {
     std::condition_variable finished;
     bool done = false;
     // One job, so that every read runs on the worker itself.
-    worker.run([&](const std::shared_ptr<ReadBuffers>& buffers) {
+    worker.run([&](const std::shared_ptr<ReadBuffers>& buffers, std::stop_token) {
         held = readPicture(firstPath, box, buffers);
         whileHeld = readPicture(secondPath, box, buffers);
         PictureRead released = readPicture(secondPath, box, buffers);
