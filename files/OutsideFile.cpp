@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <cstring>
 
 namespace vorunda {
 
@@ -22,6 +23,23 @@ std::optional<QString> fileFromCommandLine(const QStringList& arguments,
         return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(argument));
     }
     return std::nullopt;
+}
+
+int argumentsForQt(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            return i;
+        }
+    }
+    return argc;
+}
+
+QStringList argumentsAfterQt(int argc, const char* const* argv) {
+    QStringList after;
+    for (int i = argumentsForQt(argc, argv); i < argc; ++i) {
+        after.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return after;
 }
 
 std::optional<QString> droppedFile(const QMimeData& data) {

@@ -22,6 +22,17 @@ namespace vorunda {
 std::optional<QString> fileFromCommandLine(const QStringList& arguments,
                                            const QString& currentFolder);
 
+// How many of the program's `argc` arguments `argv` Qt may see: those before
+// the first "--". Qt takes its own options (-display, -reverse, ...) wherever
+// they stand among the arguments it is given, so that a file named after
+// "--" must never reach it.
+int argumentsForQt(int argc, const char* const* argv);
+
+// The arguments Qt did not see, from that "--" on, as text: they follow
+// QApplication's arguments for fileFromCommandLine. Read them before the
+// application object is made, which may reorder the arguments it sees.
+QStringList argumentsAfterQt(int argc, const char* const* argv);
+
 // The absolute path of the one local file a drag carries. Several files, a
 // folder, a location on another host or of another kind than a file, and
 // anything that is no location at all (plain text) give nothing.
