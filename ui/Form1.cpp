@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <utility>
 
 namespace vorunda {
 
@@ -77,7 +78,11 @@ Form1::~Form1() = default;
 
 void Form1::connectCommands() {
     // File menu.
-    connect(mnuLoad_, &QAction::triggered, this, [this] { applyOpen(files_->Open(shownArea())); });
+    connect(mnuLoad_, &QAction::triggered, this, [this] {
+        if (!opening_) {
+            runOpen([this] { return files_->Open(shownArea()); });
+        }
+    });
     connect(mnuSaveu_, &QAction::triggered, this, [this] { files_->Save(picOne_->image()); });
     connect(mnuSaven_, &QAction::triggered, this,
             [this] { applySaveAs(files_->SaveAs(picOne_->image())); });
@@ -115,7 +120,23 @@ void Form1::connectCommands() {
 }
 
 bool Form1::openFile(const QString& path) {
-    return applyOpen(files_->OpenFile(path, shownArea()));
+    if (opening_) {
+        pendingOpen_ = path;
+        return false;
+    }
+    return runOpen([this, &path] { return files_->OpenFile(path, shownArea()); });
+}
+
+bool Form1::runOpen(const std::function<OpenResult()>& open) {
+    opening_ = true;
+    const bool opened = applyOpen(open());
+    opening_ = false;
+    if (pendingOpen_) {
+        QMetaObject::invokeMethod(
+            this, [this, path = *std::exchange(pendingOpen_, std::nullopt)] { openFile(path); },
+            Qt::QueuedConnection);
+    }
+    return opened;
 }
 
 bool Form1::applyOpen(const OpenResult& result) {

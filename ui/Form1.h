@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -90,6 +92,11 @@ private:
     // Connects every control to its command.
     void connectCommands();
 
+    // Runs one Open and applies it. The read lets posted events through
+    // while it waits (a drop, a queued file): an Open they ask for waits
+    // until this one has been applied, and the menu's Open is ignored then.
+    bool runOpen(const std::function<OpenResult()>& open);
+
     // What the window does with a command's result.
     bool applyOpen(const OpenResult& result);
     void applySaveAs(bool saved);
@@ -105,6 +112,8 @@ private:
 
     ProgramState state_;
     CommonDialog1 commonDialog1_;
+    bool opening_ = false;               // an Open is under way
+    std::optional<QString> pendingOpen_; // the file to open after it
 
     PictureBox* picOne_ = nullptr;
     QLabel* labMes_ = nullptr;
