@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 namespace vorunda::test {
 
@@ -163,6 +165,9 @@ private slots:
     void dropOpensOneLocalFileOnly_data();
     void dropOpensOneLocalFileOnly();
     void dropWhileADialogIsOpenIsRefused();
+    void dropDuringASlowReadOpensAfterIt();
+    void argumentsAfterDoubleDashAreFiles_data();
+    void argumentsAfterDoubleDashAreFiles();
 
 private:
     QString makeFile(const QString& name, const QByteArray& bytes);
@@ -875,6 +880,74 @@ void FileCommandsTest::dropWhileADialogIsOpenIsRefused() {
     dialog.close();
     QVERIFY(drop(*urlsOf({path})));
     QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+}
+
+// A file just written is read only once it has been quiet for a moment; the
+// window meanwhile delivers posted events, a drop's queued Open among them.
+// That Open must wait for the one under way: run inside it, its picture would
+// be painted over by the first one's when that one ends.
+void FileCommandsTest::dropDuringASlowReadOpensAfterIt() {
+    const QImage firstPicture = channelMixedPicture(30, 20);
+    const QImage droppedPicture = firstPicture.mirrored(true, false);
+    const QString first = makeFile(QStringLiteral("first.bmp"), bitmapBytes(firstPicture));
+    const QString dropped = makeFile(QStringLiteral("dropped.bmp"), bitmapBytes(droppedPicture));
+    QStringList titles;
+    connect(form_.get(), &QWidget::windowTitleChanged,
+            [&titles](const QString& title) { titles << title; });
+    bool droppedDuringRead = false;
+    QTimer::singleShot(50, form_.get(), [&] { droppedDuringRead = drop(*urlsOf({dropped})); });
+
+    QVERIFY(form_->openFile(first));
+    QVERIFY(droppedDuringRead);
+    QCOMPARE(titles, QStringList{first + QStringLiteral("- Vorunda")});
+
+    const QString droppedTitle = dropped + QStringLiteral("- Vorunda");
+    QTRY_COMPARE(form_->windowTitle(), droppedTitle);
+    QCOMPARE(titles, QStringList({first + QStringLiteral("- Vorunda"), droppedTitle}));
+    QCOMPARE(form_->picOne()->image().copy(0, 0, 30, 20),
+             droppedPicture.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(prompts_->warnings, QStringList());
+}
+
+// Qt takes its own options wherever they stand among the arguments it sees:
+// it sees none after "--", and those name files, whatever they look like.
+void FileCommandsTest::argumentsAfterDoubleDashAreFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("forQt");
+    QTest::addColumn<QString>("file"); // empty: none
+    QTest::newRow("no --") << QStringList{"vorunda", "a.bmp"} << 2
+                           << QStringLiteral("/home/user/a.bmp");
+    QTest::newRow("Qt option after --") << QStringList{"vorunda", "--", "-display", "f.bmp"} << 1
+                                        << QStringLiteral("/home/user/-display");
+    QTest::newRow("Qt option before --") << QStringList{"vorunda", "-reverse", "--", "-reverse"}
+                                         << 2 << QStringLiteral("/home/user/-reverse");
+    QTest::newRow("second -- is a name")
+        << QStringList{"vorunda", "--", "--"} << 1 << QStringLiteral("/home/user/--");
+    QTest::newRow("only --") << QStringList{"vorunda", "--"} << 1 << QString();
+}
+
+void FileCommandsTest::argumentsAfterDoubleDashAreFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, forQt);
+    QFETCH(QString, file);
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> argv;
+    for (const QString& argument : arguments) {
+        bytes.push_back(argument.toLocal8Bit());
+    }
+    for (const QByteArray& argument : bytes) {
+        argv.push_back(argument.constData());
+    }
+    const int argc = int(argv.size());
+
+    QCOMPARE(vorunda::argumentsForQt(argc, argv.data()), forQt);
+    // As main() puts them together: what Qt left of its share (here all of
+    // it, as the rows give Qt no option it takes), then the rest.
+    const QStringList given =
+        arguments.mid(0, forQt) + vorunda::argumentsAfterQt(argc, argv.data());
+    const std::optional<QString> named =
+        vorunda::fileFromCommandLine(given, QStringLiteral("/home/user"));
+    QCOMPARE(named.value_or(QString()), file);
 }
 
 } // namespace vorunda::test
