@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImageWriter>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -78,6 +80,7 @@ private slots:
     void slowReadThatFinishesGivesItsResult();
     void readAfterCancelledOneWaitsOnlyForItToStop();
     void cancelledReadsLeaveOneReadingThread();
+    void closingStopsACancelledReadInsideADecoder();
     void picturesReadOnTheWorkerKeepTheirPixels();
 };
 
@@ -211,6 +214,58 @@ void BackgroundReadTest::cancelledReadsLeaveOneReadingThread() {
     QVERIFY2(
         mostThreads <= threadsBefore + 1,
         qPrintable(QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
+}
+
+// A progressive JPEG of noise, which Qt's decoder takes a good while over:
+// every scan of it passes over the whole picture.
+QString slowJpeg(const QTemporaryDir& folder) {
+    QImage noise(4000, 4000, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    const QString path = folder.filePath(QStringLiteral("slow.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(95);
+    return writer.write(noise) ? path : QString();
+}
+
+// Closing the program while a read the user cancelled is still inside Qt's
+// decoder: the read stops at the decoder's next read of the file's bytes, and
+// the worker's thread is joined, so nothing runs on while the application and
+// its plugins go (the sanitizer build reports anything left behind).
+void BackgroundReadTest::closingStopsACancelledReadInsideADecoder() {
+    QTemporaryDir folder;
+    const QString path = slowJpeg(folder);
+    QVERIFY(!path.isEmpty());
+    const int threadsBefore = threadCount();
+    auto worker = std::make_unique<ReadWorker>();
+    auto failure = std::make_shared<QString>();
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (QProgressDialog* progress = shownProgress()) {
+            canceller.stop();
+            pressCancel(*progress);
+        }
+    });
+    canceller.start(20);
+
+    const std::optional<PictureRead> read = readInBackground(
+        *worker, nullptr, [path, failure](const auto& buffers, std::stop_token stop) {
+            PictureRead done = readPicture(path, QSize(213, 221), buffers, std::move(stop));
+            *failure = done.failure;
+            return done;
+        });
+    QVERIFY(!read.has_value());
+    worker.reset();
+
+    QCOMPARE(*failure, QStringLiteral("読み込みを取り消しました。"));
+    QCOMPARE(threadCount(), threadsBefore);
 }
 
 // The worker lends each picture it reads pixels it keeps from read to read:

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,22 @@ private slots:
         QVERIFY(!whole.isNull());
         const QImage expected = whole.copy(QRect(QPoint(0, 0), box).intersected(whole.rect()));
         QCOMPARE(read.picture.convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // What Qt's decoders may allocate is the program's setting from the
+    // moment its application object exists; no read sets it again, so two
+    // reads on two threads never race on it.
+    void decoderLimitIsSetOnceAtStartUp() {
+        QCOMPARE(QImageReader::allocationLimit(), PICTURE_ALLOCATION_LIMIT_MB);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("picture.png"));
+        QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(path, "PNG"));
+        QImageReader::setAllocationLimit(7);
+
+        QVERIFY(readPicture(path, QSize(213, 221)).ok());
+
+        QCOMPARE(QImageReader::allocationLimit(), 7);
+        QImageReader::setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
     }
 };
 
