@@ -1,6 +1,7 @@
 #include "files/BitmapWriter.h"
 
 #include "files/BitmapFormat.h"
+#include "files/SaveFailure.h"
 
 #include <QSaveFile>
 #include <QtEndian>
@@ -36,19 +37,10 @@ bool plainWrite(QIODevice& device, QByteArrayView chunk) {
 }
 
 // Gives up a save whose write failed: the partial file beside the target is
-// removed and the target left untouched. The reason is the one the system gave
-// for the failed write, which a buffered write often tells only when the
-// remaining data is flushed on the way out.
-QString abandon(QSaveFile& file) {
-    const QString whenWriting =
-        file.error() != QFileDevice::NoError ? file.errorString() : QString();
+// removed and the target left untouched.
+void abandon(QSaveFile& file) {
     file.cancelWriting();
-    const QString whenCancelled = file.errorString();
     file.commit(); // after cancelWriting this only discards the partial file
-    if (file.errorString() != whenCancelled) {
-        return file.errorString();
-    }
-    return whenWriting.isEmpty() ? whenCancelled : whenWriting;
 }
 
 } // namespace
@@ -108,7 +100,7 @@ SaveOutcome saveBitmapFile(const QImage& image, const QString& path,
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return SaveOutcome{file.errorString()};
+        return SaveOutcome{saveFailureReason(path, SaveStep::Create)};
     }
     // The headers, then one row at a time.
     const qsizetype headerSize = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
@@ -116,12 +108,15 @@ SaveOutcome saveBitmapFile(const QImage& image, const QString& path,
     for (qsizetype offset = 0; offset < bytes.size();) {
         const qsizetype length = offset == 0 ? headerSize : qMin(rowSize, bytes.size() - offset);
         if (!write(file, QByteArrayView(bytes).sliced(offset, length))) {
-            return SaveOutcome{abandon(file)};
+            // Told before the partial file goes, which may free what ran out.
+            const QString reason = saveFailureReason(path, SaveStep::Write);
+            abandon(file);
+            return SaveOutcome{reason};
         }
         offset += length;
     }
     if (!file.commit()) {
-        return SaveOutcome{file.errorString()};
+        return SaveOutcome{saveFailureReason(path, SaveStep::Commit)};
     }
     return SaveOutcome{};
 }

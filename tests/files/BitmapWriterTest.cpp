@@ -102,24 +102,40 @@ void BitmapWriterTest::interruptedSaveLeavesExistingFileAsItWas() {
 }
 
 void BitmapWriterTest::unwritablePathIsReported_data() {
-    // Both fail for root as well.
+    // All fail for root as well; each is told in Japanese, naming the cause.
     QTest::addColumn<QString>("relativePath");
-    QTest::newRow("parent is a regular file") << QStringLiteral("plain.txt/picture.bmp");
-    QTest::newRow("missing folder") << QStringLiteral("no such folder/picture.bmp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("parent is a regular file")
+        << QStringLiteral("plain.txt/picture.bmp")
+        << QStringLiteral("保存先のパスの途中に、フォルダーではないファイルがあります。");
+    QTest::newRow("missing folder") << QStringLiteral("no such folder/picture.bmp")
+                                    << QStringLiteral("保存先のフォルダーが見つかりません。");
+    QTest::newRow("name too long")
+        << QString(300, QLatin1Char('a')) << QStringLiteral("ファイルの名前かパスが長すぎます。");
+    QTest::newRow("japanese name too long") << QString(90, QChar(0x7D75)) // 270 bytes
+                                            << QStringLiteral("ファイルの名前かパスが長すぎます。");
+    QTest::newRow("path too long")
+        << (QString(200, QLatin1Char('d')) + QLatin1Char('/')).repeated(25) + QStringLiteral("p")
+        << QStringLiteral("ファイルの名前かパスが長すぎます。");
+    QTest::newRow("a folder of that name")
+        << QStringLiteral("folder")
+        << QStringLiteral("同じ名前のフォルダーがあるため、保存できません。");
 }
 
 void BitmapWriterTest::unwritablePathIsReported() {
     QFETCH(QString, relativePath);
+    QFETCH(QString, reason);
     QTemporaryDir folder;
     QVERIFY(writeBytes(folder.filePath(QStringLiteral("plain.txt")), "not a folder"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
 
     const SaveOutcome outcome =
         saveBitmapFile(channelMixedPicture(3, 3), folder.filePath(relativePath));
 
     QVERIFY(!outcome.ok());
-    QVERIFY(!outcome.failure.isEmpty());
+    QCOMPARE(outcome.failure, reason);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("plain.txt")});
+             QStringList({QStringLiteral("folder"), QStringLiteral("plain.txt")}));
 }
 
 } // namespace vorunda::test
