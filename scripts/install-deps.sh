@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Installs whatever the build and the tests need and the machine lacks.
-# Debian 12, run as root (or with sudo available). Packages already present are
-# left alone, so a second run costs a few dpkg look-ups and no download.
+# Installs what the machine lacks of the Debian packages needed to build and
+# run the program (`install-deps.sh run`) or, by default, to build and run
+# every test as well. Debian 12, run as root (or with sudo available).
+# Packages already present are left alone, so a second run costs a few dpkg
+# look-ups and no download.
 set -euo pipefail
 
+# Building and running the program: the compiler and build tools, Qt 6 and
+# its platform plugins, and the Japanese font of the window.
 packages=(
-    build-essential cmake ninja-build pkgconf git
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev libxtst-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    build-essential cmake ninja-build pkgconf
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-ipafont-gothic qt6-translations-l10n
-    xvfb xauth xdotool x11-utils imagemagick
-    appstream desktop-file-utils dpkg-dev file
-    clang-14 libclang-rt-14-dev
 )
+# The tests and the benchmarks: the test libraries, a private X display with
+# real input for the end-to-end tests, pictures made and compared with
+# ImageMagick, the installation checks, and clang for the fuzz target.
+if [ "${1:-test}" != run ]; then
+    packages+=(
+        git libgtest-dev libgmock-dev libbenchmark-dev
+        libx11-dev libxtst-dev
+        xvfb xauth xdotool x11-utils imagemagick
+        appstream desktop-file-utils dpkg-dev file
+        clang-14 libclang-rt-14-dev
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

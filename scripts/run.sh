@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and starts it, with the picture file given if any.
+# Builds the program alone (no tests, no benchmarks) and starts it, with the
+# picture file given if any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh run
+bash scripts/build.sh program
 exec ./build/vorunda "$@"
