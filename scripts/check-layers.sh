@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Holds the one-way rule between the libraries: each folder's sources may
+# include headers of its own folder and of the folders below it that the
+# README's picture shows, and nothing else (no test support either). Every
+# library exports the whole source root, so an include back up would compile;
+# this check is what stops it. Prints each include that breaks the rule.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Each library folder and the folders it may include from.
+declare -A allowed=(
+    [engine]=""
+    [ui/selection]="engine"
+    [pan]="engine"
+    [resources]=""
+    [files]=""
+    [help]="engine resources"
+    [ui]="engine ui/selection pan resources files help"
+)
+
+# The library folder a header belongs to: the longest folder that holds it.
+owner() {
+    local header=$1 best="" folder
+    for folder in "${!allowed[@]}"; do
+        if [[ $header == "$folder"/* && ${#folder} -gt ${#best} ]]; then
+            best=$folder
+        fi
+    done
+    echo "${best:-${header%%/*}}"
+}
+
+broken=0
+for folder in "${!allowed[@]}"; do
+    while IFS= read -r source; do
+        # Sources of a library folder inside this one belong to that library.
+        [ "$(owner "$source")" = "$folder" ] || continue
+        while IFS= read -r header; do
+            target=$(owner "$header")
+            if [ "$target" = "$folder" ] || [[ " ${allowed[$folder]} " == *" $target "* ]]; then
+                continue
+            fi
+            echo "$source includes $header: $folder may not depend on $target"
+            broken=1
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$source")
+    done < <(find "$folder" \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
+done
+if [ "$broken" -eq 0 ]; then
+    echo "every include follows the one-way rule"
+fi
+exit "$broken"
