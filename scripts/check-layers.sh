@@ -18,24 +18,28 @@ declare -A allowed=(
     [ui]="engine ui/selection pan resources files help"
 )
 
-# The library folder a header belongs to: the longest folder that holds it.
+# The library folder a file belongs to, in $owned: the longest folder that
+# holds it, else its first folder.
 owner() {
-    local header=$1 best="" folder
+    local file=$1 folder
+    owned=""
     for folder in "${!allowed[@]}"; do
-        if [[ $header == "$folder"/* && ${#folder} -gt ${#best} ]]; then
-            best=$folder
+        if [[ $file == "$folder"/* && ${#folder} -gt ${#owned} ]]; then
+            owned=$folder
         fi
     done
-    echo "${best:-${header%%/*}}"
+    [ -n "$owned" ] || owned=${file%%/*}
 }
 
 broken=0
 for folder in "${!allowed[@]}"; do
     while IFS= read -r source; do
         # Sources of a library folder inside this one belong to that library.
-        [ "$(owner "$source")" = "$folder" ] || continue
+        owner "$source"
+        [ "$owned" = "$folder" ] || continue
         while IFS= read -r header; do
-            target=$(owner "$header")
+            owner "$header"
+            target=$owned
             if [ "$target" = "$folder" ] || [[ " ${allowed[$folder]} " == *" $target "* ]]; then
                 continue
             fi
