@@ -17,6 +17,22 @@ namespace {
 int memoryFile = -1;
 QString memoryFilePath;
 
+// The box the picture is read for, from the input's last four bytes (each
+// side 1 to 300 pixels, as the program's box may be), so that one target
+// reads for every box: 1 x 1, the program's 213 x 221, 300 x 300, and boxes
+// wider or taller than the picture. The bytes stay part of the file, where
+// most formats ignore what follows the picture. A shorter input gets the
+// program's box.
+QSize boxFor(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) {
+        return QSize(213, 221);
+    }
+    const std::uint8_t* last = data + size - 4;
+    const int width = 1 + ((last[0] << 8) | last[1]) % 300;
+    const int height = 1 + ((last[2] << 8) | last[3]) % 300;
+    return QSize(width, height);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -43,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (futimens(memoryFile, longAgo) != 0) {
         std::abort();
     }
-    const QSize box(213, 221);
+    const QSize box = boxFor(data, size);
     const vorunda::PictureRead read = vorunda::readPicture(memoryFilePath, box);
     if (read.ok() == read.picture.isNull()) {
         std::abort(); // a picture and a reason, or neither
