@@ -8,6 +8,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Where the desktop's settings store keeps the program's few settings.
+    QApplication::setOrganizationName(QStringLiteral("Vorunda"));
+    QApplication::setApplicationName(QStringLiteral("vorunda"));
     // The program speaks Japanese whatever the system's language, so the file
     // dialogs and message boxes that Qt draws do too, when its translation is
     // installed; without it they fall back to English and work all the same.
