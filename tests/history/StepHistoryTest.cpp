@@ -3,6 +3,7 @@
 // gives it back; memory stays under the bound whatever the steps.
 
 #include "history/StepHistory.h"
+
 #include "tests/support/DistinctPicture.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,7 @@ public:
         history_.squeezing(picture_, square);
         const Color shift = makeColor(pick(0, 255), pick(0, 255), 0);
         for (int y = std::max(square.y, 0); y < std::min(square.y + square.height, BOX_H); ++y) {
-            for (int x = std::max(square.x, 0); x < std::min(square.x + square.width, BOX_W);
-                 ++x) {
+            for (int x = std::max(square.x, 0); x < std::min(square.x + square.width, BOX_W); ++x) {
                 picture_.at(x, y) ^= shift;
             }
         }

@@ -40,9 +40,8 @@ TEST_P(EndSelectionTable, PutsBackThePictureFromBeforeStart) {
     if (selectionInProgress(c.stage)) {
         EXPECT_EQ(differingPixels(session.surface, before), 0);
         EXPECT_EQ(session.stage(), ClickStage::Idle);
-        EXPECT_EQ(session.view.log, (std::vector<std::string>{"labMes = ", "labX1 = ",
-                                                              "labX2 = ", "labY1 = ",
-                                                              "labY2 = "}));
+        EXPECT_EQ(session.view.log, (std::vector<std::string>{"labMes = ", "labX1 = ", "labX2 = ",
+                                                              "labY1 = ", "labY2 = "}));
     } else {
         EXPECT_EQ(session.stage(), c.stage);
         EXPECT_TRUE(session.view.log.empty());
@@ -56,12 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The second end too near: the first dot stays.
                       EndCase{"tooNear", {{50, 50}, {52, 52}}, true, ClickStage::WaitingSecondEnd},
                       // The circle reaches past the guide: the first dot is gone.
-                      EndCase{"pastGuide", {{40, 40}, {190, 190}}, true,
-                              ClickStage::WaitingSecondEnd},
+                      EndCase{
+                          "pastGuide", {{40, 40}, {190, 190}}, true, ClickStage::WaitingSecondEnd},
                       EndCase{"circle", {{50, 50}, {120, 90}}, true, ClickStage::WaitingHalf},
                       // A first end on the guide dot at 45 degrees saves its blue.
-                      EndCase{"onGuideDot", {{180.6f, 31.4f}}, true,
-                              ClickStage::WaitingSecondEnd},
+                      EndCase{"onGuideDot", {{180.6f, 31.4f}}, true, ClickStage::WaitingSecondEnd},
                       EndCase{"done", {}, false, ClickStage::Done}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -103,8 +103,8 @@ std::vector<PreviewCase> previewCases() {
     // circle (R = 106 about (106, 106)) admits; level, upright, falling,
     // rising and slanted diameters.
     const Selection circles[] = {
-        {60, 80, 6, 0},    {60, 80, 6, 90},    {50, 60, 20, 45},   {70, 70, 30, -45},
-        {100, 110, 55, 0}, {100, 100, 55, 90}, {106, 106, 70, 30}, {106, 106, 80, 120},
+        {60, 80, 6, 0},     {60, 80, 6, 90},     {50, 60, 20, 45},    {70, 70, 30, -45},
+        {100, 110, 55, 0},  {100, 100, 55, 90},  {106, 106, 70, 30},  {106, 106, 80, 120},
         {106, 106, 104, 0}, {106, 106, 104, 90}, {106, 106, 103, 45}, {106, 106, 103, -20},
     };
     std::vector<PreviewCase> cases;
@@ -240,8 +240,7 @@ TEST_F(Preview, IsWorkedOutAnewAfterTheGridsAreCaptured) {
     EXPECT_EQ(session.view.shown, std::nullopt);
     session.protocol.MouseMove(one.x, one.y);
     EXPECT_EQ(session.view.drawings(), 2);
-    EXPECT_EQ(differingPixels(session.view.layer(*session.view.shown), clickedAt(session, one)),
-              0);
+    EXPECT_EQ(differingPixels(session.view.layer(*session.view.shown), clickedAt(session, one)), 0);
 }
 
 } // namespace
