@@ -3,6 +3,7 @@
 #include "pan/CyclicPan.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorunda {
 
@@ -27,9 +28,26 @@ std::size_t pixelCount(PixelBlock block) {
            static_cast<std::size_t>(std::max(block.height, 0));
 }
 
+constexpr std::uint32_t LOW_24 = 0xFFFFFFu;
+
+std::uint32_t bitsOf(Color color) {
+    return static_cast<std::uint32_t>(color) & LOW_24;
+}
+
+// Three bytes a color, four colors to three words at a time: undo and its
+// opposite pack and unpack up to 90,000 colors each.
 void pack(const Color* colors, std::size_t count, std::uint8_t* bytes) {
-    for (std::size_t i = 0; i < count; ++i, bytes += 3) {
-        const auto color = static_cast<std::uint32_t>(colors[i]);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, bytes += 12) {
+        const std::uint32_t c0 = bitsOf(colors[i]);
+        const std::uint32_t c1 = bitsOf(colors[i + 1]);
+        const std::uint32_t c2 = bitsOf(colors[i + 2]);
+        const std::uint32_t c3 = bitsOf(colors[i + 3]);
+        const std::uint32_t words[3] = {c0 | c1 << 24, c1 >> 8 | c2 << 16, c2 >> 16 | c3 << 8};
+        std::memcpy(bytes, words, sizeof words);
+    }
+    for (; i < count; ++i, bytes += 3) {
+        const std::uint32_t color = bitsOf(colors[i]);
         bytes[0] = static_cast<std::uint8_t>(color);
         bytes[1] = static_cast<std::uint8_t>(color >> 8);
         bytes[2] = static_cast<std::uint8_t>(color >> 16);
@@ -37,7 +55,16 @@ void pack(const Color* colors, std::size_t count, std::uint8_t* bytes) {
 }
 
 void unpack(const std::uint8_t* bytes, std::size_t count, Color* colors) {
-    for (std::size_t i = 0; i < count; ++i, bytes += 3) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, bytes += 12) {
+        std::uint32_t words[3];
+        std::memcpy(words, bytes, sizeof words);
+        colors[i] = static_cast<Color>(words[0] & LOW_24);
+        colors[i + 1] = static_cast<Color>((words[0] >> 24 | words[1] << 8) & LOW_24);
+        colors[i + 2] = static_cast<Color>((words[1] >> 16 | words[2] << 16) & LOW_24);
+        colors[i + 3] = static_cast<Color>(words[2] >> 8);
+    }
+    for (; i < count; ++i, bytes += 3) {
         colors[i] = makeColor(bytes[0], bytes[1], bytes[2]);
     }
 }

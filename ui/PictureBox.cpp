@@ -24,6 +24,9 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     // The readouts follow the pointer with no button held.
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The frame and the picture cover every pixel of the box: nothing under
+    // it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     image_ = blankImage(contentsRect().size());
 }
 

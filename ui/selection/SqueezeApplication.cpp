@@ -85,6 +85,19 @@ void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSu
     turnBack(engine, surface);
 }
 
+void takeSelection(const EngineState& window, EngineState& engine) {
+    engine.workGrid = window.workGrid;
+    engine.markGrid = window.markGrid;
+    engine.guideRadius = window.guideRadius;
+    engine.circleRadius = window.circleRadius;
+    engine.centerX = window.centerX;
+    engine.centerY = window.centerY;
+    engine.shownCenterX = window.shownCenterX;
+    engine.shownCenterY = window.shownCenterY;
+    engine.stretchAmount = window.stretchAmount;
+    engine.turnAngle = window.turnAngle;
+}
+
 PixelBlock circleSquare(const EngineState& engine) {
     const int r = engine.circleRadius;
     // A column round(shownCenterX + a) lies within one of

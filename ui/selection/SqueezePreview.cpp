@@ -80,23 +80,11 @@ bool SqueezePreview::ready(SqueezeHalf half, bool& redrawn) {
         return true;
     }
 
-    // The engine state a third click would start from. Its work tables carry
-    // nothing from call to call; the grids and the inputs do (a mark in row 0
-    // of markGrid lasts for good), so those are taken over whole.
     if (!engine_) {
         engine_ = std::make_unique<EngineState>();
     }
     EngineState& engine = *engine_;
-    engine.workGrid = window.workGrid;
-    engine.markGrid = window.markGrid;
-    engine.guideRadius = window.guideRadius;
-    engine.circleRadius = window.circleRadius;
-    engine.centerX = window.centerX;
-    engine.centerY = window.centerY;
-    engine.shownCenterX = window.shownCenterX;
-    engine.shownCenterY = window.shownCenterY;
-    engine.stretchAmount = window.stretchAmount;
-    engine.turnAngle = window.turnAngle;
+    takeSelection(window, engine);
 
     // The layer starts as the picture shown, dots and all, as the click does.
     const PixelBlock area{0, 0, roundToInt32(picture_.W()), roundToInt32(picture_.H())};

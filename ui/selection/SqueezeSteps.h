@@ -42,6 +42,12 @@ void turnBack(EngineState& engine, PictureSurface& surface);
 void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSurface& surface,
                  SqueezeHalf half);
 
+// Makes `engine` the state a third click would start from in `window`: the
+// grids and every input of the turns and the squeeze. The work tables carry
+// nothing from call to call and are left as they are; markGrid does (a mark
+// in its row 0 lasts for good), so it is taken over whole.
+void takeSelection(const EngineState& window, EngineState& engine);
+
 // The square that holds every pixel the painting of the selected circle can
 // write, whatever the rounding of its columns.
 PixelBlock circleSquare(const EngineState& engine);
