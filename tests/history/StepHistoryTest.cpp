@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace vorunda {
@@ -150,7 +151,11 @@ TEST_P(UndoTable, UndoingKStepsGivesThePictureOfKStepsBefore) {
 INSTANTIATE_TEST_SUITE_P(Sequences, UndoTable,
                          ::testing::Values(SequenceCase{1, 1}, SequenceCase{2, 2},
                                            SequenceCase{3, 5}, SequenceCase{4, 12},
-                                           SequenceCase{5, 30}, SequenceCase{6, 30}));
+                                           SequenceCase{5, 30}, SequenceCase{6, 30}),
+                         [](const auto& info) {
+                             return "seed" + std::to_string(info.param.seed) + "_" +
+                                    std::to_string(info.param.steps) + "steps";
+                         });
 
 TEST(StepHistory, UndoAndReapplyWithNoStepChangeNothing) {
     RowSurface picture(distinctSurface(BOX_W, BOX_H));
