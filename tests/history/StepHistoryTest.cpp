@@ -51,11 +51,22 @@ private:
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < W() && y < H(); }
 };
 
-// One step of each kind, as the window takes it: recorded, then done.
+// A picture whose blocks hold nothing: for counting what the history keeps
+// over long runs, where only the sizes of the blocks matter.
+class BlankSurface : public MemorySurface {
+public:
+    using MemorySurface::MemorySurface;
+    void readBlock(PixelBlock, Color*, std::ptrdiff_t) const override {}
+    void writeBlock(PixelBlock, const Color*, std::ptrdiff_t) override {}
+    void moveBlock(PixelBlock, int, int) override {}
+};
+
+// One step of each kind, as the window takes it: recorded, then done (on a
+// blank picture, only recorded).
 class StepTaker {
 public:
-    StepTaker(StepHistory& history, RowSurface& picture, unsigned seed)
-        : history_(history), picture_(picture), random_(seed) {}
+    StepTaker(StepHistory& history, MemorySurface& picture, unsigned seed, bool paint = true)
+        : history_(history), picture_(picture), random_(seed), paint_(paint) {}
 
     // A squeeze's square, anywhere (also reaching past the edges), with its
     // pixels changed as a squeeze changes them: to colors of the picture.
@@ -63,6 +74,9 @@ public:
         const int r = pick(6, 104);
         const PixelBlock square{pick(-20, BOX_W) - r, pick(-20, BOX_H) - r, 2 * r + 1, 2 * r + 1};
         history_.squeezing(picture_, square);
+        if (!paint_) {
+            return;
+        }
         const Color shift = makeColor(pick(0, 255), pick(0, 255), 0);
         for (int y = std::max(square.y, 0); y < std::min(square.y + square.height, BOX_H); ++y) {
             for (int x = std::max(square.x, 0); x < std::min(square.x + square.width, BOX_W); ++x) {
@@ -73,12 +87,14 @@ public:
     void pan() {
         const auto direction = static_cast<PanDirection>(pick(0, 3));
         history_.panning(direction);
-        panPicture(picture_, direction);
+        if (paint_) {
+            panPicture(picture_, direction);
+        }
     }
     // Redo: the picture of the last Start painted back over the whole box.
     void redo() {
         history_.replacing(picture_);
-        for (int y = 0; y < BOX_H; ++y) {
+        for (int y = 0; paint_ && y < BOX_H; ++y) {
             for (int x = 0; x < BOX_W; ++x) {
                 picture_.at(x, y) = makeColor(x % 256, 255 - y % 256, pick(0, 3));
             }
@@ -102,8 +118,9 @@ public:
 
 private:
     StepHistory& history_;
-    RowSurface& picture_;
+    MemorySurface& picture_;
     std::mt19937 random_;
+    bool paint_;
 };
 
 struct SequenceCase {
@@ -210,11 +227,12 @@ TEST(StepHistory, KeepsAtLeastAHundredOfTheLargestSteps) {
 
 // 10,000 random steps, undos, reapplies and new pictures: the history never
 // holds more than its bound, drops a step for it only with at least 100 kept,
-// and the last steps still undo exactly.
+// and the steps taken after still undo exactly. The run records blocks of the
+// real sizes on a blank picture: what is kept is counted, not compared.
 TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
-    RowSurface picture(distinctSurface(BOX_W, BOX_H));
+    BlankSurface blank(BOX_W, BOX_H);
     StepHistory history;
-    StepTaker taker(history, picture, 2024);
+    StepTaker taker(history, blank, 2024, false);
     std::size_t most = 0;
     int drops = 0;
     for (int i = 0; i < 10000; ++i) {
@@ -228,9 +246,9 @@ TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
                 ASSERT_GE(history.size(), 100u) << "after event " << i;
             }
         } else if (choice < 850) {
-            history.undo(picture);
+            history.undo(blank);
         } else if (choice < 999) {
-            history.reapply(picture);
+            history.reapply(blank);
         } else {
             history.clear();
         }
@@ -240,9 +258,11 @@ TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
     EXPECT_GT(drops, 0);
     EXPECT_GT(most, StepHistory::DEFAULT_BYTE_LIMIT / 2);
 
+    RowSurface picture(distinctSurface(BOX_W, BOX_H));
+    StepTaker painter(history, picture, 7);
     std::vector<MemorySurface> pictures{picture};
     for (int i = 0; i < 20; ++i) {
-        taker.any();
+        painter.any();
         pictures.push_back(picture);
     }
     for (int k = 1; k <= 20; ++k) {
