@@ -1,5 +1,6 @@
 #include "history/StepHistory.h"
 
+#include "engine/Rounding.h"
 #include "pan/CyclicPan.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void StepHistory::squeezing(const PictureSurface& picture, PixelBlock square) {
 }
 
 void StepHistory::replacing(const PictureSurface& picture) {
-    keep(picture, {0, 0, static_cast<int>(picture.W()), static_cast<int>(picture.H())});
+    keep(picture, {0, 0, roundToInt32(picture.W()), roundToInt32(picture.H())});
 }
 
 void StepHistory::panning(PanDirection direction) {
