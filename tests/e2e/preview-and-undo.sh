@@ -20,7 +20,7 @@ expect_picture "$opened" "the opened picture"
 
 step "Select the circle of r = 50 about (90, 100)"
 menu_command t
-selection=(start click=60,60 click=120,140)
+selection=(start "click=60,60" "click=120,140")
 click_picture 60,60
 click_picture 120,140
 dotted="$E2E_WORK/dotted.png"
