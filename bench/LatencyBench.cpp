@@ -21,12 +21,14 @@
 #include "tests/support/TestPictures.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
+#include "ui/selection/SqueezeSteps.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -57,13 +59,18 @@ using test::FakePrompts;
 using test::rgbOf;
 
 constexpr int LARGE_SIDE = 3000;
+
+constexpr const char* FIRST_PREVIEW = "preview: move into the other half";
+constexpr const char* LATER_PREVIEW = "preview: the same, worked out";
+constexpr const char* WITHIN_HALF = "preview: move within a half";
 constexpr int PAN = 30;
 
 // The diameter of the largest circle the guide circle (R = 106) admits, at 45
-// degrees, and a click in its lower half.
+// degrees, and a click in its lower half; a point in its upper half.
 constexpr QPoint FIRST_END(32, 32);
 constexpr QPoint SECOND_END(180, 180);
 constexpr QPoint HALF(80, 140);
+constexpr QPoint OTHER_HALF(140, 80);
 
 // Writes the picture as a bitmap that opens at once, or ends the run.
 void writePicture(const QString& path, const QImage& picture) {
@@ -124,6 +131,22 @@ public:
     }
 };
 
+// A bare opaque widget of the box's size that paints one picture: what the
+// least repaint of the box's picture costs.
+class BareWidget : public QWidget {
+public:
+    explicit BareWidget(const QImage& picture) : picture_(picture) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(BOX_W, BOX_H);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture_); }
+
+private:
+    const QImage& picture_;
+};
+
 // Widgets whose look an operation changes besides picOne: its caption, the
 // buttons it enables or disables, the menu bar whose entries it greys, the
 // button it is clicked on. Any way of doing the operation repaints them.
@@ -136,10 +159,44 @@ public:
     Floors(PictureBox& box, const QString& smallPath, const QString& largePath,
            const QString& savePath)
         : box_(box), smallPath_(smallPath), largePath_(largePath), savePath_(savePath),
-          image_(distinctPicture(BOX_W, BOX_H)), grids_(std::make_unique<EngineState>()) {}
+          image_(distinctPicture(BOX_W, BOX_H)), kept_(image_.copy()),
+          grids_(std::make_unique<EngineState>()) {
+        bare_.show();
+        if (!QTest::qWaitForWindowExposed(&bare_)) {
+            std::fprintf(stderr, "the bare widget was not shown\n");
+        }
+    }
 
     // A cyclic shift of the whole picture by 30 rows or by 30 columns.
     void pan(bool rows, const Widgets& shown) {
+        shift(rows);
+        repaint(shown);
+    }
+
+    // The floors of the preview and of the steps taken back and again,
+    // repainting the bare widget: the squeeze's math, a block of kept pixels
+    // copied back (the circle's square, or the whole picture), a pan.
+    void previewSqueeze(double angle) {
+        squeeze(angle);
+        bare_.repaint();
+    }
+    void bareRepaint() { bare_.repaint(); }
+    void putBack(PixelBlock block) {
+        const int first = std::max(block.x, 0);
+        const int last = std::min(block.x + block.width, BOX_W);
+        for (int y = std::max(block.y, 0); y < std::min(block.y + block.height, BOX_H); ++y) {
+            std::memcpy(image_.scanLine(y) + 4 * first, kept_.constScanLine(y) + 4 * first,
+                        static_cast<std::size_t>(std::max(last - first, 0)) * 4);
+        }
+        bare_.repaint();
+    }
+    void panBare(bool rows) {
+        shift(rows);
+        bare_.repaint();
+    }
+
+private:
+    void shift(bool rows) {
         auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
         const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
         if (rows) {
@@ -150,9 +207,9 @@ public:
                 std::rotate(line, line + PAN, line + BOX_W);
             }
         }
-        repaint(shown);
     }
 
+public:
     // Start: the picture into both grids.
     void start(const Widgets& shown) {
         for (int y = 0; y < BOX_H; ++y) {
@@ -178,21 +235,16 @@ public:
     }
 
     // The state an accepted second click left, taken over untimed.
-    void selectCircle(const EngineState& selected) {
-        EngineState& state = *grids_;
-        state.workGrid = selected.workGrid;
-        state.markGrid = selected.markGrid;
-        state.guideRadius = selected.guideRadius;
-        state.circleRadius = selected.circleRadius;
-        state.centerX = selected.centerX;
-        state.centerY = selected.centerY;
-        state.shownCenterX = selected.shownCenterX;
-        state.shownCenterY = selected.shownCenterY;
-        state.stretchAmount = selected.stretchAmount;
-    }
+    void selectCircle(const EngineState& selected) { takeSelection(selected, *grids_); }
 
     // The engine's share of the third click, painting onto plain memory.
     void thirdClick(double angle, const Widgets& shown) {
+        squeeze(angle);
+        repaint(shown);
+    }
+
+private:
+    void squeeze(double angle) {
         EngineState& state = *grids_;
         ImageEngine engine(state, memory_);
         state.turnAngle = angle;
@@ -202,9 +254,9 @@ public:
         state.turnAngle = -angle;
         engine.RotateDisc();
         engine.PaintCircle();
-        repaint(shown);
     }
 
+public:
     // Open: the rows the box shows, read and turned into a picture. The small
     // picture is read whole, the large one a shown row's pixels at a time,
     // each read one call that says where to read, as a seek is a call too.
@@ -269,8 +321,10 @@ private:
     QString largePath_;
     QString savePath_;
     QImage image_;
+    QImage kept_;
     std::unique_ptr<EngineState> grids_;
     PlainMemory memory_{BOX_W, BOX_H};
+    BareWidget bare_{image_};
 };
 
 class Session {
@@ -297,6 +351,7 @@ public:
     Samples handlers;
 
     void click(QPoint at) { test::clickPicOne(form_, at); }
+    void move(QPoint at) { test::moveOnPicOne(form_, at); }
     void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Triggers the command; a dialog it shows is answered with `answer`.
     void command(QAction* action, const QString& answer = {}) {
@@ -329,6 +384,7 @@ int run(int repetitions) {
 
     Samples floor;
     Samples shownFloor;
+    Samples bare;
     // Open, Start and the third click switch the pan buttons and the menu
     // bar's Start or Redo; Start and the third click also change the caption.
     const Widgets availabilityShown = {form.menuBar(), form.cmdUe(), form.cmdSita(),
@@ -357,13 +413,32 @@ int run(int repetitions) {
             return 1;
         }
         const auto selected = std::make_unique<EngineState>(form.state().engine);
+        // The second click lay just inside the circle, in its upper half, so
+        // that half is worked out already: the pointer comes into the lower
+        // half for the first time, goes back into the upper one and into the
+        // lower one again, and moves within it.
+        session.operation(FIRST_PREVIEW, [&] { session.move(HALF); });
+        session.operation(LATER_PREVIEW, [&] { session.move(OTHER_HALF); });
+        session.operation(LATER_PREVIEW, [&] { session.move(HALF); });
+        session.operation(WITHIN_HALF, [&] { session.move(HALF + QPoint(2, 1)); });
+        if (!form.picOne()->shownPreview()) {
+            std::fprintf(stderr, "the preview is not shown\n");
+            return 1;
+        }
         const long faultsBefore = minorFaults();
         session.operation("third click", [&] { session.click(HALF); });
         clickFaults.push_back(minorFaults() - faultsBefore);
         session.operation("Redo", [&] { session.command(form.mnuYarinaosi()); });
+        // Back over Redo and the squeeze, and again.
+        session.operation("undo: Redo", [&] { session.command(form.mnuUndo()); });
+        session.operation("undo: squeeze", [&] { session.command(form.mnuUndo()); });
+        session.operation("reapply: squeeze", [&] { session.command(form.mnuReapply()); });
+        session.operation("reapply: Redo", [&] { session.command(form.mnuReapply()); });
         for (const auto& [name, button] : pans) {
             session.operation(name, [&] { session.press(button); });
         }
+        session.operation("undo: pan", [&] { session.command(form.mnuUndo()); });
+        session.operation("reapply: pan", [&] { session.command(form.mnuReapply()); });
         session.operation("Save As", [&] { session.command(form.mnuSaven(), savePath); });
         session.operation("Open 3000 x 3000", [&] { session.command(form.mnuLoad(), largePath); });
 
@@ -393,6 +468,25 @@ int run(int repetitions) {
             f["Open 3000 x 3000"].push_back(
                 timed([&] { floors.open(true, shown(availabilityShown)); }));
         }
+        // The preview's and the steps' floors, each beside one repaint of a
+        // bare widget of the box's size.
+        floors.selectCircle(*selected);
+        bare[FIRST_PREVIEW].push_back(timed([&] { floors.previewSqueeze(angle); }));
+        for (int move = 0; move < 2; ++move) {
+            bare[LATER_PREVIEW].push_back(timed([&] { floors.bareRepaint(); }));
+        }
+        bare[WITHIN_HALF].push_back(timed([&] { floors.bareRepaint(); }));
+        const PixelBlock square = circleSquare(*selected);
+        const PixelBlock whole{0, 0, BOX_W, BOX_H};
+        for (const char* step : {"undo: squeeze", "reapply: squeeze"}) {
+            bare[step].push_back(timed([&] { floors.putBack(square); }));
+        }
+        for (const char* step : {"undo: Redo", "reapply: Redo"}) {
+            bare[step].push_back(timed([&] { floors.putBack(whole); }));
+        }
+        for (const char* step : {"undo: pan", "reapply: pan"}) {
+            bare[step].push_back(timed([&] { floors.panBare(false); }));
+        }
         QApplication::processEvents();
     }
 
@@ -412,6 +506,20 @@ int run(int repetitions) {
         std::printf("%-18s %9.3f %9.3f %9.3f %6.1fx %9.3f %6.1fx %9.3f\n", name, median,
                     percentile(took.at(name), 0.9), floorMedian, median / floorMedian, shownMedian,
                     median / shownMedian, percentile(session.handlers.at(name), 0.5));
+    }
+    std::printf("\nThe preview of the third click and the steps taken back (undo) and again\n"
+                "(reapply); floor: the least work and one repaint of a bare widget of the\n"
+                "box's size (the preview's first move into a half: the squeeze's math)\n\n");
+    std::printf("%-40s %9s %9s %9s %7s %9s\n", "operation", "median", "p90", "floor", "ratio",
+                "handler");
+    for (const char* name :
+         {FIRST_PREVIEW, LATER_PREVIEW, WITHIN_HALF, "undo: squeeze", "reapply: squeeze",
+          "undo: Redo", "reapply: Redo", "undo: pan", "reapply: pan"}) {
+        const double median = percentile(took.at(name), 0.5);
+        const double floorMedian = percentile(bare[name], 0.5);
+        std::printf("%-40s %9.3f %9.3f %9.3f %6.1fx %9.3f\n", name, median,
+                    percentile(took.at(name), 0.9), floorMedian, median / floorMedian,
+                    percentile(session.handlers.at(name), 0.5));
     }
     std::printf("\n");
     printFaults("a third click", clickFaults);

@@ -12,10 +12,11 @@ declare -A allowed=(
     [engine]=""
     [ui/selection]="engine"
     [pan]="engine"
+    [history]="pan engine"
     [resources]=""
     [files]=""
     [help]="engine resources"
-    [ui]="engine ui/selection pan resources files help"
+    [ui]="engine ui/selection pan history resources files help"
 )
 
 # The library folder a file belongs to, in $owned: the longest folder that

@@ -1,5 +1,6 @@
 #include "ui/CommandAvailability.h"
 
+#include "history/StepHistory.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -10,7 +11,8 @@ namespace vorunda {
 
 namespace {
 
-enum class Switch { On, Off, Same };
+// Steps: enabled exactly when the history has a step to take (back, or again).
+enum class Switch { On, Off, Same, Steps };
 
 struct AvailabilityRow {
     AvailabilityEvent event;
@@ -19,27 +21,33 @@ struct AvailabilityRow {
     Switch start;
     Switch redo;
     Switch panButtons;
+    Switch undo;
+    Switch reapply;
 };
 
 constexpr Switch on = Switch::On;
 constexpr Switch off = Switch::Off;
 constexpr Switch same = Switch::Same;
+constexpr Switch steps = Switch::Steps;
 
 // clang-format off
 constexpr std::array<AvailabilityRow, AVAILABILITY_EVENT_COUNT> AVAILABILITY = {{
-    //  event                                                 Save  SaveAs Start Redo  Pan
-    {AvailabilityEvent::AsLaidOut,                            on,   on,    off,  off,  on},
-    {AvailabilityEvent::StartUp,                              off,  off,   same, same, same},
-    {AvailabilityEvent::OpenGotFileName,                      off,  on,    on,   same, on},
-    {AvailabilityEvent::OpenGotEmptyFileName,                 same, same,  on,   same, on},
-    {AvailabilityEvent::OpenGotFileNameDuringSelection,       off,  on,    on,   same, off},
-    {AvailabilityEvent::OpenGotEmptyFileNameDuringSelection,  same, same,  on,   same, off},
-    {AvailabilityEvent::OpenDialogFailed,                     same, same,  same, same, same},
-    {AvailabilityEvent::SaveAsDialogSucceeded,                on,   same,  same, same, same},
-    {AvailabilityEvent::SaveAsDialogFailed,                   same, same,  same, same, same},
-    {AvailabilityEvent::Start,                                same, same,  off,  on,   off},
-    {AvailabilityEvent::SqueezeApplied,                       same, same,  on,   same, on},
-    {AvailabilityEvent::Redo,                                 same, same,  on,   off,  on},
+    //  event                                                 Save   SaveAs Start  Redo   Pan    Undo   Again
+    {AvailabilityEvent::AsLaidOut,                            on,    on,    off,   off,   on,    off,   off},
+    {AvailabilityEvent::StartUp,                              off,   off,   same,  same,  same,  same,  same},
+    {AvailabilityEvent::OpenGotFileName,                      off,   on,    on,    same,  on,    steps, steps},
+    {AvailabilityEvent::OpenGotEmptyFileName,                 same,  same,  on,    same,  on,    same,  same},
+    {AvailabilityEvent::OpenGotFileNameDuringSelection,       off,   on,    on,    same,  off,   steps, steps},
+    {AvailabilityEvent::OpenGotEmptyFileNameDuringSelection,  same,  same,  on,    same,  off,   same,  same},
+    {AvailabilityEvent::OpenDialogFailed,                     same,  same,  same,  same,  same,  same,  same},
+    {AvailabilityEvent::SaveAsDialogSucceeded,                on,    same,  same,  same,  same,  same,  same},
+    {AvailabilityEvent::SaveAsDialogFailed,                   same,  same,  same,  same,  same,  same,  same},
+    {AvailabilityEvent::Start,                                same,  same,  off,   on,    off,   same,  same},
+    {AvailabilityEvent::SqueezeApplied,                       same,  same,  on,    same,  on,    steps, steps},
+    {AvailabilityEvent::Redo,                                 same,  same,  on,    off,   on,    steps, steps},
+    {AvailabilityEvent::Panned,                               same,  same,  same,  same,  same,  steps, steps},
+    {AvailabilityEvent::StepUndone,                           same,  same,  on,    off,   on,    steps, steps},
+    {AvailabilityEvent::StepReapplied,                        same,  same,  on,    off,   on,    steps, steps},
 }};
 // clang-format on
 
@@ -56,9 +64,9 @@ constexpr bool hasOneRowPerEventInOrder() {
 static_assert(hasOneRowPerEventInOrder(),
               "the availability table needs one row per event, in order");
 
-template <typename Control> void apply(Switch change, Control* control) {
+template <typename Control> void apply(Switch change, Control* control, bool hasStep = false) {
     if (change != Switch::Same) {
-        control->setEnabled(change == Switch::On);
+        control->setEnabled(change == Switch::On || (change == Switch::Steps && hasStep));
     }
 }
 
@@ -77,6 +85,8 @@ void applyAvailability(Form1& form, AvailabilityEvent event) {
     for (QPushButton* button : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
         apply(row.panButtons, button);
     }
+    apply(row.undo, form.mnuUndo(), form.history().canUndo());
+    apply(row.reapply, form.mnuReapply(), form.history().canReapply());
 }
 
 } // namespace vorunda

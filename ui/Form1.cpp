@@ -5,7 +5,7 @@
 #include "files/FileCommands.h"
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
-#include "pan/CyclicPan.h"
+#include "history/StepHistory.h"
 #include "resources/ProgramIcon.h"
 #include "ui/BusyPointer.h"
 #include "ui/CommandAvailability.h"
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <utility>
 
@@ -28,6 +29,8 @@ namespace vorunda {
 namespace {
 
 const QString TITLE_SUFFIX = QStringLiteral("- Vorunda");
+// Whether the third click's preview shows, in the desktop's settings store.
+const QString PREVIEW_SETTING = QStringLiteral("preview/shown");
 
 // Takes a drag that carries one local file, as a copy: the file stays where it
 // is whatever the source proposed. While a dialog or message box is open the
@@ -52,7 +55,7 @@ QFont Form1::defaultFont() {
     return font;
 }
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+Form1::Form1(QWidget* parent) : QMainWindow(parent), history_(std::make_unique<StepHistory>()) {
     setWindowTitle(QStringLiteral("Vorunda"));
     setWindowIcon(programIcon());
     setFont(defaultFont());
@@ -88,10 +91,25 @@ void Form1::connectCommands() {
             [this] { applySaveAs(files_->SaveAs(picOne_->image())); });
     connect(mnuEnd_, &QAction::triggered, this, [this] { help_->EndProgram(); });
 
+    // Edit menu: each squeeze, pan and Redo is a step to take back and again;
+    // the preview of the third click is on unless the user turned it off.
+    connect(mnuUndo_, &QAction::triggered, this,
+            [this] { takeStep(&StepHistory::undo, AvailabilityEvent::StepUndone); });
+    connect(mnuReapply_, &QAction::triggered, this,
+            [this] { takeStep(&StepHistory::reapply, AvailabilityEvent::StepReapplied); });
+    mnuPreview_->setChecked(QSettings().value(PREVIEW_SETTING, true).toBool());
+    protocol_->SetPreviewOn(mnuPreview_->isChecked());
+    connect(mnuPreview_, &QAction::toggled, this, &Form1::showPreviews);
+
     // The click protocol: Start, Redo, and any mouse button on the picture,
-    // whatever the modifier keys.
+    // whatever the modifier keys. Redo keeps the picture it replaces, without
+    // the dots of a selection it ends.
     connect(mnuStart_, &QAction::triggered, this, [this] { protocol_->Start(); });
-    connect(mnuYarinaosi_, &QAction::triggered, this, [this] { protocol_->Redo(); });
+    connect(mnuYarinaosi_, &QAction::triggered, this, [this] {
+        protocol_->EndSelection();
+        history_->replacing(*picOne_);
+        protocol_->Redo();
+    });
     connect(picOne_, &PictureBox::mouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
                 protocol_->MouseDown(x, y);
@@ -100,12 +118,13 @@ void Form1::connectCommands() {
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y) {
                 protocol_->MouseMove(x, y);
             });
+    connect(picOne_, &PictureBox::mouseLeave, this, [this] { protocol_->MouseLeave(); });
 
     // The arrow buttons.
-    connect(cmdUe_, &QPushButton::clicked, this, [this] { pan(PanUp); });
-    connect(cmdSita_, &QPushButton::clicked, this, [this] { pan(PanDown); });
-    connect(cmdHidari_, &QPushButton::clicked, this, [this] { pan(PanLeft); });
-    connect(cmdMigi_, &QPushButton::clicked, this, [this] { pan(PanRight); });
+    connect(cmdUe_, &QPushButton::clicked, this, [this] { pan(PanDirection::Up); });
+    connect(cmdSita_, &QPushButton::clicked, this, [this] { pan(PanDirection::Down); });
+    connect(cmdHidari_, &QPushButton::clicked, this, [this] { pan(PanDirection::Left); });
+    connect(cmdMigi_, &QPushButton::clicked, this, [this] { pan(PanDirection::Right); });
 
     connect(hScroll1_, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
 
@@ -150,6 +169,7 @@ bool Form1::applyOpen(const OpenResult& result) {
     case Outcome::Read:
         picOne_->showPicture(result.picture);
         protocol_->PictureReplaced();
+        history_->clear();
         showFileNameInTitle();
         for (QLabel* readout : {labX1_, labX2_, labY1_, labY2_}) {
             readout->clear();
@@ -162,6 +182,7 @@ bool Form1::applyOpen(const OpenResult& result) {
     // name, the old one. An Open in the middle of a selection keeps the pans
     // off: they would shift the picture under the selection's dots.
     capture(*picOne_, state_.engine.origGrid, state_.engine.workGrid);
+    protocol_->GridsCaptured();
     const bool read = result.outcome == Outcome::Read;
     if (selectionInProgress(state_.selection.clickStage)) {
         applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileNameDuringSelection
@@ -183,11 +204,25 @@ void Form1::showFileNameInTitle() {
     setWindowTitle(commonDialog1_.fileName + TITLE_SUFFIX);
 }
 
-void Form1::pan(void (*panPicture)(PictureSurface&)) {
+void Form1::pan(PanDirection direction) {
     // The pans change the picture only, never the grids: a later Redo also
     // undoes them, and a later Start captures the panned picture.
     BusyPointer busy;
-    panPicture(*picOne_);
+    history_->panning(direction);
+    panPicture(*picOne_, direction);
+    applyAvailability(*this, AvailabilityEvent::Panned);
+}
+
+void Form1::takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEvent event) {
+    BusyPointer busy;
+    protocol_->EndSelection();
+    ((*history_).*step)(*picOne_);
+    applyAvailability(*this, event);
+}
+
+void Form1::showPreviews(bool on) {
+    protocol_->SetPreviewOn(on);
+    QSettings().setValue(PREVIEW_SETTING, on);
 }
 
 QSize Form1::shownArea() const {
@@ -216,6 +251,7 @@ void Form1::dropEvent(QDropEvent* event) {
 void Form1::HScroll1Change() {
     label5_->setText(QString::number(hScroll1_->value()));
     state_.engine.stretchAmount = static_cast<std::int16_t>(hScroll1_->value());
+    protocol_->StretchChanged();
 }
 
 } // namespace vorunda

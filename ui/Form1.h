@@ -2,6 +2,7 @@
 
 #include "engine/PictureSurface.h"
 #include "files/CommonDialog1.h"
+#include "ui/selection/AvailabilityEvent.h"
 #include "ui/selection/ProgramState.h"
 
 #include <QFont>
@@ -23,6 +24,8 @@ class SelectionProtocol;
 class WindowSelectionView;
 class FileCommands;
 class HelpCommands;
+class StepHistory;
+enum class PanDirection;
 struct OpenResult;
 
 // The main window. It owns all program state for its whole life, lays out the
@@ -64,6 +67,10 @@ public:
     QAction* mnuSaveu() const { return mnuSaveu_; }
     QAction* mnuSaven() const { return mnuSaven_; }
     QAction* mnuEnd() const { return mnuEnd_; }
+    QMenu* mnuEdit() const { return mnuEdit_; }
+    QAction* mnuUndo() const { return mnuUndo_; }
+    QAction* mnuReapply() const { return mnuReapply_; }
+    QAction* mnuPreview() const { return mnuPreview_; }
     QAction* mnuStart() const { return mnuStart_; }
     QAction* mnuYarinaosi() const { return mnuYarinaosi_; }
     QMenu* mnuHelp() const { return mnuHelp_; }
@@ -72,6 +79,8 @@ public:
 
     // The click protocol, on picOne and this window's captions.
     SelectionProtocol& protocol() { return *protocol_; }
+    // The steps taken on the picture since it was opened.
+    StepHistory& history() { return *history_; }
 
     // Opens the picture file at `path` as Open does once its dialog has given
     // that name; for a file named on the command line or dropped on the
@@ -102,7 +111,11 @@ private:
     void applySaveAs(bool saved);
     void showFileNameInTitle();
     // One pan of picOne under the busy pointer.
-    void pan(void (*panPicture)(PictureSurface&));
+    void pan(PanDirection direction);
+    // Undo, or its opposite: a selection in progress ends first.
+    void takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEvent event);
+    // The preview of the third click on or off, as the menu says, remembered.
+    void showPreviews(bool on);
     // The inner area of picOne, the part of a picture that can be shown.
     QSize shownArea() const;
 
@@ -133,6 +146,10 @@ private:
     QAction* mnuSaveu_ = nullptr;
     QAction* mnuSaven_ = nullptr;
     QAction* mnuEnd_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
+    QAction* mnuUndo_ = nullptr;
+    QAction* mnuReapply_ = nullptr;
+    QAction* mnuPreview_ = nullptr;
     QAction* mnuStart_ = nullptr;
     QAction* mnuYarinaosi_ = nullptr;
     QMenu* mnuHelp_ = nullptr;
@@ -143,6 +160,7 @@ private:
     std::unique_ptr<SelectionProtocol> protocol_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<HelpCommands> help_;
+    std::unique_ptr<StepHistory> history_;
 };
 
 } // namespace vorunda

@@ -3,6 +3,7 @@
 #include "ui/PictureBox.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +121,21 @@ void Form1::layOutMenus() {
     mnuSaven_ = makeAction(this, "mnuSaven", QStringLiteral("名前を付けて保存(&A)"));
     mnuEnd_ = makeAction(this, "mnuEnd", QStringLiteral("終了(&X)"));
     mnuFile_->addActions({mnuLoad_, mnuSaveu_, mnuSaven_, mnuEnd_});
+    // Undo's opposite is not "やり直し": that word names going back to the
+    // picture of the last Start.
+    mnuEdit_ = bar->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
+    mnuUndo_ = makeAction(this, "mnuUndo", QStringLiteral("元に戻す(&U)"));
+    mnuUndo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuReapply_ = makeAction(this, "mnuReapply", QStringLiteral("再実行(&R)"));
+    mnuReapply_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    mnuPreview_ = makeAction(this, "mnuPreview", QStringLiteral("縮みのプレビュー(&P)"));
+    mnuPreview_->setCheckable(true);
+    mnuPreview_->setChecked(true);
+    mnuEdit_->addActions({mnuUndo_, mnuReapply_});
+    mnuEdit_->addSeparator();
+    mnuEdit_->addAction(mnuPreview_);
     mnuStart_ = makeAction(this, "mnuStart", QStringLiteral("スタート(&T)"));
     mnuYarinaosi_ = makeAction(this, "mnuYarinaosi", QStringLiteral("やり直し(&R)"));
     bar->addAction(mnuStart_);

@@ -1,79 +1,14 @@
 #include "ui/PictureBox.h"
 
 #include "engine/Rounding.h"
+#include "ui/ImagePixels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vorunda {
 
 namespace {
-
-// Color keeps red in the low byte and QRgb blue, and QRgb's top byte is an
-// opaque alpha where Color's is 0: between the two, red and blue swap places
-// and the top byte is set anew.
-std::uint32_t swapRedBlue(std::uint32_t pixel, std::uint32_t top) {
-    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu) | top;
-}
-
-constexpr std::uint32_t OPAQUE = 0xFF000000u;
-
-QRgb toRgb(Color color) {
-    return swapRedBlue(static_cast<std::uint32_t>(color), OPAQUE);
-}
-
-Color fromRgb(QRgb rgb) {
-    return static_cast<Color>(swapRedBlue(rgb, 0));
-}
-
-// The same for `count` pixels at once, four at a time where the processor
-// allows: the pans and capture turn some 50,000 pixels each way.
-void swapRedBlue(const std::uint32_t* in, std::uint32_t* out, int count, std::uint32_t top) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i lowByte = _mm_set1_epi32(0xFF);
-    const __m128i secondByte = _mm_set1_epi32(0xFF00);
-    const __m128i topByte = _mm_set1_epi32(static_cast<int>(top));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i lowUp = _mm_slli_epi32(_mm_and_si128(pixels, lowByte), 16);
-        const __m128i thirdDown = _mm_and_si128(_mm_srli_epi32(pixels, 16), lowByte);
-        const __m128i kept = _mm_or_si128(_mm_and_si128(pixels, secondByte), topByte);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_or_si128(_mm_or_si128(lowUp, thirdDown), kept));
-    }
-#endif
-    for (; i < count; ++i) {
-        out[i] = swapRedBlue(in[i], top);
-    }
-}
-
-void toRgb(const Color* colors, QRgb* pixels, int count) {
-    swapRedBlue(reinterpret_cast<const std::uint32_t*>(colors), pixels, count, OPAQUE);
-}
-
-void fromRgb(const QRgb* pixels, Color* colors, int count) {
-    swapRedBlue(pixels, reinterpret_cast<std::uint32_t*>(colors), count, 0);
-}
-
-// Of the indices 0 .. count - 1 of a run starting at `start`, those whose
-// position start + i lies in 0 .. extent - 1: [first, last).
-struct Clipped {
-    int first;
-    int last;
-};
-Clipped clip(int start, int count, int extent) {
-    const int first = std::clamp(-start, 0, std::max(count, 0));
-    const int last = std::clamp(extent - start, first, std::max(count, 0));
-    return {first, last};
-}
 
 QImage blankImage(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -89,6 +24,9 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     // The readouts follow the pointer with no button held.
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The frame and the picture cover every pixel of the box: nothing under
+    // it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     image_ = blankImage(contentsRect().size());
 }
 
@@ -128,81 +66,28 @@ void PictureBox::writePixel(float x, float y, Color color) {
 }
 
 void PictureBox::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
-    const QSize inner = innerSize();
-    if (image_.size() != inner) {
+    if (image_.size() != innerSize()) {
         PictureSurface::readBlock(block, colors, stride); // not yet fitted
         return;
     }
-    const Clipped columns = clip(block.x, block.width, inner.width());
-    for (int j = 0; j < block.height; ++j) {
-        Color* out = colors + j * stride;
-        const int row = block.y + j;
-        if (row < 0 || row >= inner.height()) {
-            std::fill_n(out, std::max(block.width, 0), NO_COLOR);
-            continue;
-        }
-        const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(row));
-        std::fill(out, out + columns.first, NO_COLOR);
-        fromRgb(line + (block.x + columns.first), out + columns.first,
-                columns.last - columns.first);
-        std::fill(out + columns.last, out + std::max(block.width, 0), NO_COLOR);
-    }
+    readImageBlock(image_, block, colors, stride);
 }
 
 void PictureBox::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) {
-    const QSize inner = innerSize();
-    const Clipped columns = clip(block.x, block.width, inner.width());
-    const Clipped rows = clip(block.y, block.height, inner.height());
-    if (columns.first == columns.last || rows.first == rows.last) {
-        return;
-    }
     fitImageToInnerArea();
-    for (int j = rows.first; j < rows.last; ++j) {
-        const Color* in = colors + j * stride;
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(block.y + j));
-        toRgb(in + columns.first, line + (block.x + columns.first), columns.last - columns.first);
+    if (writeImageBlock(image_, block, colors, stride)) {
+        changed();
     }
-    changed();
 }
 
 void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
-    const QSize inner = innerSize();
-    if (image_.size() != inner) {
+    if (image_.size() != innerSize()) {
         PictureSurface::moveBlock(from, toX, toY); // not yet fitted
         return;
     }
-    const Clipped targetColumns = clip(toX, from.width, inner.width());
-    const Clipped targetRows = clip(toY, from.height, inner.height());
-    if (targetColumns.first == targetColumns.last || targetRows.first == targetRows.last) {
-        return;
+    if (moveImageBlock(image_, from, toX, toY)) {
+        changed();
     }
-    // Of the target columns, those whose source lies inside; the rest take
-    // NO_COLOR, as a read outside gives it.
-    const Clipped sourceColumns = clip(from.x, from.width, inner.width());
-    const int first = std::max(targetColumns.first, sourceColumns.first);
-    const int last = std::max(first, std::min(targetColumns.last, sourceColumns.last));
-    const QRgb outside = toRgb(NO_COLOR);
-    // Rows are taken in the order that reads each source row before a target
-    // row covers it; within a row the copy comes first and the NO_COLOR
-    // pixels after it, so none of them covers a pixel still to be copied.
-    const bool upward = toY <= from.y;
-    const int count = targetRows.last - targetRows.first;
-    for (int n = 0; n < count; ++n) {
-        const int j = upward ? targetRows.first + n : targetRows.last - 1 - n;
-        auto* target = reinterpret_cast<QRgb*>(image_.scanLine(toY + j));
-        const int sourceRow = from.y + j;
-        if (sourceRow >= 0 && sourceRow < inner.height() && first < last) {
-            const auto* source = reinterpret_cast<const QRgb*>(image_.constScanLine(sourceRow));
-            std::memmove(target + (toX + first), source + (from.x + first),
-                         static_cast<std::size_t>(last - first) * sizeof(QRgb));
-            std::fill(target + (toX + targetColumns.first), target + (toX + first), outside);
-            std::fill(target + (toX + last), target + (toX + targetColumns.last), outside);
-        } else {
-            std::fill(target + (toX + targetColumns.first), target + (toX + targetColumns.last),
-                      outside);
-        }
-    }
-    changed();
 }
 
 void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* colors, int count) {
@@ -211,21 +96,7 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
         return;
     }
     fitImageToInnerArea();
-    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-    // A whole origin well inside the range of int: every position is whole.
-    if (originX == std::floor(originX) && std::abs(originX) < 1.0e6) {
-        const int start = static_cast<int>(originX) + firstOffset;
-        const Clipped columns = clip(start, count, inner.width());
-        toRgb(colors + columns.first, line + (start + columns.first), columns.last - columns.first);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t column =
-                roundToInt32(static_cast<float>(originX + (firstOffset + i)));
-            if (column >= 0 && column < inner.width()) {
-                line[column] = toRgb(colors[i]);
-            }
-        }
-    }
+    writeImageRun(image_, originX, firstOffset, y, colors, count);
     changed();
 }
 
@@ -262,6 +133,19 @@ QImage PictureBox::image() const {
     return fitted;
 }
 
+PreviewLayer& PictureBox::previewLayer(int index) {
+    PreviewLayer& layer = previewLayers_.at(static_cast<std::size_t>(index));
+    layer.fit(innerSize());
+    return layer;
+}
+
+void PictureBox::showPreview(std::optional<int> index) {
+    if (index != shownPreview_) {
+        shownPreview_ = index;
+        changed();
+    }
+}
+
 void PictureBox::fitImageToInnerArea() {
     if (image_.size() != innerSize()) {
         image_ = image();
@@ -274,7 +158,12 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Pixels stay sharp squares on a high-density screen.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(contentsRect().topLeft(), image_);
+    const bool layerShown =
+        shownPreview_ &&
+        previewLayers_[static_cast<std::size_t>(*shownPreview_)].image().size() == image_.size();
+    painter.drawImage(contentsRect().topLeft(),
+                      layerShown ? previewLayers_[static_cast<std::size_t>(*shownPreview_)].image()
+                                 : image_);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
@@ -308,10 +197,16 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = innerPosition(event->position());
     if (!isOnPicture(at)) {
+        emit mouseLeave();
         return;
     }
     emit mouseMove(event->buttons(), event->modifiers(), static_cast<float>(at.x()),
                    static_cast<float>(at.y()));
+}
+
+void PictureBox::leaveEvent(QEvent* event) {
+    QFrame::leaveEvent(event);
+    emit mouseLeave();
 }
 
 } // namespace vorunda

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
+#include "ui/PreviewLayer.h"
 
 #include <QFrame>
 #include <QImage>
+#include <array>
+#include <optional>
 
 namespace vorunda {
 
@@ -18,6 +21,12 @@ namespace vorunda {
 // fractional coordinate addresses the nearest pixel, an exact half going to the
 // even neighbour, for reads and writes alike, so a color saved under a dot goes
 // back to the very pixel the dot covered.
+//
+// Besides the kept image the box has two preview layers of the same size,
+// on which the click protocol draws what a third click would leave. A layer is
+// shown in place of the kept image only while the protocol asks for it, and is
+// never part of the picture: reads, image() and every later write see the
+// kept image alone.
 //
 // Invariant: the inner area is at most 300 x 300 pixels.
 class PictureBox : public QFrame, public PictureSurface {
@@ -50,6 +59,12 @@ public:
     // The kept image, exactly W x H pixels: what Save writes.
     QImage image() const;
 
+    // Preview layer 0 or 1, of the inner area's size.
+    PreviewLayer& previewLayer(int index);
+    // Shows layer `index` in place of the kept image, or the kept image again.
+    void showPreview(std::optional<int> index);
+    std::optional<int> shownPreview() const { return shownPreview_; }
+
 signals:
     // The pointer position in pixels of the inner area (whole numbers at a
     // scale of one), for any mouse button. Only the inner area reports: the
@@ -57,12 +72,15 @@ signals:
     // the last position on the picture standing, as leaving the box does.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
+    // The pointer left the picture: it left the box, or moved onto the border.
+    void mouseLeave();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     // The box looks the same with and without the keyboard focus, so gaining
     // or losing it asks for no repaint (a plain widget repaints itself whole
     // then, and a click on a pan button after one on the picture would paint
@@ -90,6 +108,8 @@ private:
     bool isOnPicture(const QPointF& innerPosition) const;
 
     QImage image_;
+    std::array<PreviewLayer, 2> previewLayers_;
+    std::optional<int> shownPreview_;
     // A repaint has been asked for and not yet done.
     bool repaintAsked_ = false;
 };

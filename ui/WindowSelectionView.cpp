@@ -1,7 +1,9 @@
 #include "ui/WindowSelectionView.h"
 
+#include "history/StepHistory.h"
 #include "ui/CommandAvailability.h"
 #include "ui/Form1.h"
+#include "ui/PictureBox.h"
 
 #include <QLabel>
 
@@ -39,6 +41,18 @@ void WindowSelectionView::setBusy(bool busy) {
     } else {
         busyPointer_.reset();
     }
+}
+
+PictureSurface* WindowSelectionView::previewLayer(SqueezeHalf half) {
+    return &form_.picOne()->previewLayer(static_cast<int>(half));
+}
+
+void WindowSelectionView::showPreview(std::optional<SqueezeHalf> half) {
+    form_.picOne()->showPreview(half ? std::optional<int>(static_cast<int>(*half)) : std::nullopt);
+}
+
+void WindowSelectionView::squeezing(PixelBlock square) {
+    form_.history().squeezing(*form_.picOne(), square);
 }
 
 } // namespace vorunda

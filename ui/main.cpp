@@ -12,6 +12,9 @@ int main(int argc, char* argv[]) {
     const QStringList fileArguments = vorunda::argumentsAfterQt(argc, argv);
     int qtArgumentCount = vorunda::argumentsForQt(argc, argv);
     QApplication application(qtArgumentCount, argv);
+    // Where the desktop's settings store keeps the program's few settings.
+    QApplication::setOrganizationName(QStringLiteral("Vorunda"));
+    QApplication::setApplicationName(QStringLiteral("vorunda"));
     // The program speaks Japanese whatever the system's language, so the file
     // dialogs and message boxes that Qt draws do too, when its translation is
     // installed; without it they fall back to English and work all the same.

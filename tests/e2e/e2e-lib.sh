@@ -275,6 +275,11 @@ click_picture() {
     click_client $((PICTURE_LEFT + ${1%,*})),$((PICTURE_TOP + ${1#*,})) "${2:-1}"
 }
 
+# Moves the pointer over the picture to pixel "x,y" of its inner area.
+point_at_picture() {
+    move_pointer $((CLIENT_X + PICTURE_LEFT + ${1%,*})) $((CLIENT_Y + PICTURE_TOP + ${1#*,}))
+}
+
 # Presses a pan button: up, down, left or right.
 press_pan_button() {
     click_client "${PAN_BUTTON[$1]}"

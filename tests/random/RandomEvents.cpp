@@ -470,9 +470,10 @@ void Driver::menuCommand() {
         KeySym item; // 0: a command on the menu bar itself
     };
     static const std::vector<Command> commands = {
-        {"Start", XK_t, 0},    {"Redo", XK_r, 0},       {"Open", XK_f, XK_o},
-        {"Save", XK_f, XK_s},  {"Save As", XK_f, XK_a}, {"Contents", XK_h, XK_c},
-        {"About", XK_h, XK_v},
+        {"Start", XK_t, 0},      {"Redo", XK_r, 0},       {"Open", XK_f, XK_o},
+        {"Save", XK_f, XK_s},    {"Save As", XK_f, XK_a}, {"Contents", XK_h, XK_c},
+        {"About", XK_h, XK_v},   {"Undo", XK_e, XK_u},    {"Reapply", XK_e, XK_r},
+        {"Preview", XK_e, XK_p},
     };
     const Command& command = random_.pick(commands);
     note("menu-command", command.name);
@@ -490,20 +491,40 @@ void Driver::randomKey() {
         const char* name;
         KeySym symbol;
         bool alt;
+        bool control = false;
     };
     static const std::vector<Key> keys = {
-        {"Return", XK_Return, false}, {"Escape", XK_Escape, false}, {"F1", XK_F1, false},
-        {"Left", XK_Left, false},     {"Right", XK_Right, false},   {"Up", XK_Up, false},
-        {"Down", XK_Down, false},     {"Tab", XK_Tab, false},       {"space", XK_space, false},
-        {"Home", XK_Home, false},     {"End", XK_End, false},       {"Prior", XK_Prior, false},
-        {"Next", XK_Next, false},     {"a", XK_a, false},           {"s", XK_s, false},
-        {"o", XK_o, false},           {"c", XK_c, false},           {"v", XK_v, false},
-        {"Alt+F", XK_f, true},        {"Alt+T", XK_t, true},        {"Alt+R", XK_r, true},
-        {"Alt+H", XK_h, true},        {"Alt", XK_Alt_L, false},
+        {"Return", XK_Return, false},
+        {"Escape", XK_Escape, false},
+        {"F1", XK_F1, false},
+        {"Left", XK_Left, false},
+        {"Right", XK_Right, false},
+        {"Up", XK_Up, false},
+        {"Down", XK_Down, false},
+        {"Tab", XK_Tab, false},
+        {"space", XK_space, false},
+        {"Home", XK_Home, false},
+        {"End", XK_End, false},
+        {"Prior", XK_Prior, false},
+        {"Next", XK_Next, false},
+        {"a", XK_a, false},
+        {"s", XK_s, false},
+        {"o", XK_o, false},
+        {"c", XK_c, false},
+        {"v", XK_v, false},
+        {"Alt+F", XK_f, true},
+        {"Alt+T", XK_t, true},
+        {"Alt+R", XK_r, true},
+        {"Alt+H", XK_h, true},
+        {"Alt", XK_Alt_L, false},
+        {"Alt+E", XK_e, true},
+        {"Ctrl+Z", XK_z, false, true},
+        {"Ctrl+Y", XK_y, false, true},
+        {"Ctrl+Shift+Z", XK_Z, false, true},
     };
     const Key& chosen = random_.pick(keys);
     note("key", chosen.name);
-    key(chosen.symbol, chosen.alt);
+    key(chosen.symbol, chosen.alt, chosen.control);
 }
 
 void Driver::dialogEvent(const TopWindow& dialog, DialogKind kind) {

@@ -217,7 +217,8 @@ private slots:
         for (QAction* action : form.menuBar()->actions()) {
             bar << action->text();
         }
-        QCOMPARE(bar, QStringList({"ファイル(&F)", "スタート(&T)", "やり直し(&R)", "ヘルプ(&H)"}));
+        QCOMPARE(bar, QStringList({"ファイル(&F)", "編集(&E)", "スタート(&T)", "やり直し(&R)",
+                                   "ヘルプ(&H)"}));
         QCOMPARE(form.mnuStart()->menu(), nullptr);
         QCOMPARE(form.mnuYarinaosi()->menu(), nullptr);
 
@@ -294,6 +295,16 @@ private slots:
         QTest::newRow("save stays through start")
             << QList<E>{E::OpenGotFileName, E::SaveAsDialogSucceeded, E::Start}
             << QList<bool>{true, true, false, true, false};
+        // A pan changes only undo; undo and its opposite leave the commands
+        // as Redo does, also in the middle of a selection.
+        QTest::newRow("pan") << QList<E>{E::OpenGotFileName, E::Start, E::Redo, E::Panned}
+                             << QList<bool>{false, true, true, false, true};
+        QTest::newRow("undo during a selection")
+            << QList<E>{E::OpenGotFileName, E::SaveAsDialogSucceeded, E::Start, E::StepUndone}
+            << QList<bool>{true, true, true, false, true};
+        QTest::newRow("reapply after a squeeze")
+            << QList<E>{E::OpenGotFileName, E::Start, E::SqueezeApplied, E::StepReapplied}
+            << QList<bool>{false, true, true, false, true};
     }
 
     void availability() {
@@ -317,6 +328,10 @@ private slots:
         QVERIFY(form.mnuHelp()->isEnabled());
         QVERIFY(form.HScroll1()->isEnabled());
         QVERIFY(form.picOne()->isEnabled());
+        // With no step taken, there is nothing to undo or to take again.
+        QVERIFY(!form.mnuUndo()->isEnabled());
+        QVERIFY(!form.mnuReapply()->isEnabled());
+        QVERIFY(form.mnuPreview()->isEnabled());
     }
 
     void scrollBarKeysStopAtTheEnds_data() {

@@ -4,9 +4,9 @@
 
 namespace vorunda {
 
-// The events that enable or disable commands. Only Save, Save As, Start, Redo
-// and the four pan buttons (always together) ever change; everything else
-// stays enabled for the whole run. The main window keeps one row of switches
+// The events that enable or disable commands. Only Save, Save As, Start, Redo,
+// the four pan buttons (always together), undo and its opposite ever change;
+// everything else stays enabled for the whole run. The main window keeps one row of switches
 // an event, and applies the row when the event happens.
 enum class AvailabilityEvent {
     AsLaidOut,
@@ -24,6 +24,12 @@ enum class AvailabilityEvent {
     Start,
     SqueezeApplied,
     Redo,
+    // A pan button's shift of the picture: a step, so undo becomes available.
+    Panned,
+    // Undo and its opposite take a step back or again, ending a selection in
+    // progress first: the commands are as after Redo.
+    StepUndone,
+    StepReapplied,
     // Not an event: how many there are. It stays last, so that the table of
     // rows can be checked, when it is compiled, to have one for each event.
     Count,

@@ -3,6 +3,7 @@
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "ui/selection/SqueezeSteps.h"
 
 #include <charconv>
 #include <cmath>
@@ -36,7 +37,7 @@ std::string coordinateText(float value) {
 
 SelectionProtocol::SelectionProtocol(ProgramState& state, PictureSurface& picOne,
                                      SelectionView& view)
-    : state_(state), picOne_(picOne), view_(view) {}
+    : state_(state), picOne_(picOne), view_(view), preview_(state, picOne, view) {}
 
 void SelectionProtocol::Start() {
     BusyScope busy(view_);
@@ -70,6 +71,7 @@ void SelectionProtocol::Start() {
     }
 
     selection.clickStage = ClickStage::WaitingFirstEnd;
+    preview_.forget();
     view_.setCaption(Caption::labMes, ASK_FIRST_END);
     view_.applyAvailability(AvailabilityEvent::Start);
 }
@@ -77,13 +79,57 @@ void SelectionProtocol::Start() {
 void SelectionProtocol::Redo() {
     BusyScope busy(view_);
     state_.selection.clickStage = ClickStage::Idle;
+    preview_.hide();
+    clearCaptions();
+    // Removes every dot and any squeeze since the last Start or Open.
+    restore(state_.engine.origGrid, picOne_);
+    view_.applyAvailability(AvailabilityEvent::Redo);
+}
+
+void SelectionProtocol::EndSelection() {
+    SelectionState& selection = state_.selection;
+    const ClickStage stage = selection.clickStage;
+    if (!selectionInProgress(stage)) {
+        return;
+    }
+    preview_.hide();
+    // The dots of this selection only, the last drawn first: in stage 1 the
+    // marker table still holds the last selection's, and the first end's dot
+    // shows in stage 2 only (the second click erased it before the markers).
+    if (stage == ClickStage::WaitingHalf) {
+        clearDots(selection, picOne_);
+    } else {
+        if (stage == ClickStage::WaitingSecondEnd) {
+            picOne_.writePixel(selection.firstPickX, selection.firstPickY,
+                               selection.firstPickColor);
+        }
+        clearGuideDots(selection, picOne_);
+    }
+    selection.clickStage = ClickStage::Idle;
+    clearCaptions();
+}
+
+void SelectionProtocol::clearCaptions() {
     for (Caption caption :
          {Caption::labMes, Caption::labX1, Caption::labX2, Caption::labY1, Caption::labY2}) {
         view_.setCaption(caption, {});
     }
-    // Removes every dot and any squeeze since the last Start or Open.
-    restore(state_.engine.origGrid, picOne_);
-    view_.applyAvailability(AvailabilityEvent::Redo);
+}
+
+void SelectionProtocol::MouseLeave() {
+    preview_.pointerLeft();
+}
+
+void SelectionProtocol::SetPreviewOn(bool on) {
+    preview_.setOn(on);
+}
+
+void SelectionProtocol::StretchChanged() {
+    preview_.update();
+}
+
+void SelectionProtocol::GridsCaptured() {
+    preview_.forget();
 }
 
 void SelectionProtocol::MouseDown(float x, float y) {
@@ -106,6 +152,8 @@ void SelectionProtocol::MouseDown(float x, float y) {
     if (accepted) {
         stage = static_cast<ClickStage>(static_cast<std::int16_t>(stage) + 1);
     }
+    // The pointer is where it clicked; a new circle waits for its third click.
+    preview_.pointAt(x, y);
 }
 
 void SelectionProtocol::MouseMove(float x, float y) {
@@ -117,6 +165,7 @@ void SelectionProtocol::MouseMove(float x, float y) {
         view_.setCaption(Caption::labX2, coordinateText(x));
         view_.setCaption(Caption::labY2, coordinateText(y));
     }
+    preview_.pointAt(x, y);
 }
 
 bool SelectionProtocol::FirstClick(float x, float y) {
@@ -208,6 +257,7 @@ bool SelectionProtocol::SecondClick(float x, float y) {
         drawMarker(leftX + 3 * halfDx / 2, topY + halfDy / 2);
     }
 
+    preview_.forget();
     view_.setCaption(Caption::labMes, ASK_HALF);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/PictureSurface.h"
 #include "ui/selection/ProgramState.h"
 #include "ui/selection/SelectionView.h"
+#include "ui/selection/SqueezePreview.h"
 
 #include <string>
 #include <string_view>
@@ -31,6 +32,22 @@ public:
     void Redo();
     void MouseDown(float x, float y);
     void MouseMove(float x, float y);
+    // The pointer left the picture (the box, or onto its border).
+    void MouseLeave();
+
+    // Ends a selection in progress (stages 1 to 3) as Redo does, without
+    // painting the picture back: every dot drawn since Start is cleared, the
+    // last drawn first, the stage is 0 and the captions are empty. Outside a
+    // selection it does nothing.
+    void EndSelection();
+
+    // The preview of the third click: on or off, shown again at once for a
+    // new stretch amount, and forgotten when the grids are captured anew
+    // (an Open, or an Open given an empty name).
+    void SetPreviewOn(bool on);
+    void StretchChanged();
+    void GridsCaptured();
+    const SqueezePreview& preview() const { return preview_; }
 
     // The steps of the three clicks; each says whether it accepted the click.
     // The stage is advanced by MouseDown, not by the steps.
@@ -59,15 +76,13 @@ public:
     void TurnBack();
 
 private:
-    // The turn in degrees, strictly between -90 and 90, that brings the
-    // diameter from its left end to its right end to the horizontal.
-    double DiameterAngle() const;
-    void TurnBy(double degrees);
     void drawMarker(double x, double y);
+    void clearCaptions();
 
     ProgramState& state_;
     PictureSurface& picOne_;
     SelectionView& view_;
+    SqueezePreview preview_;
 };
 
 // A coordinate as the readouts show it: the single-precision value in the

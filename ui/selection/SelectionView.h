@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/PictureSurface.h"
 #include "ui/selection/AvailabilityEvent.h"
 
+#include <optional>
 #include <string_view>
 
 namespace vorunda {
@@ -9,6 +11,10 @@ namespace vorunda {
 // The captions the click protocol writes: the instruction line and the
 // coordinate readouts.
 enum class Caption { labMes, labX1, labY1, labX2, labY2 };
+
+// The two halves of the selected circle a third click can name: the one
+// strictly below the diameter's line on screen, and the other.
+enum class SqueezeHalf { Forward = 0, Reverse = 1 };
 
 // What the click protocol needs of the window besides the picture: captions,
 // command availability and the busy pointer. The main window provides the real
@@ -20,6 +26,18 @@ public:
     virtual void setCaption(Caption caption, std::string_view text) = 0;
     virtual void applyAvailability(AvailabilityEvent event) = 0;
     virtual void setBusy(bool busy) = 0;
+
+    // Where the picture a third click on `half` would leave is drawn: a
+    // surface of the picture's size, apart from the picture and never shown
+    // but through showPreview, keeping what was drawn on it until it is drawn
+    // on again. nullptr: this view shows no previews.
+    virtual PictureSurface* previewLayer(SqueezeHalf) { return nullptr; }
+    // Shows the layer of `half` in place of the picture, or, given nothing,
+    // the picture again.
+    virtual void showPreview(std::optional<SqueezeHalf>) {}
+    // A third click is about to paint the squeezed circle within `square`, the
+    // dots already cleared: the pixels there are those the squeeze replaces.
+    virtual void squeezing(PixelBlock) {}
 };
 
 // Shows the view's busy pointer from construction to destruction.

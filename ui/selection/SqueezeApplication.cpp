@@ -5,7 +5,9 @@
 
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"
+#include "engine/Rounding.h"
 #include "ui/selection/SelectionProtocol.h"
+#include "ui/selection/SqueezeSteps.h"
 
 #include <cmath>
 
@@ -18,40 +20,109 @@ constexpr double MIN_EXTENT = 0.01;
 
 } // namespace
 
-bool SelectionProtocol::ThirdClick(float x, float y) {
-    const EngineState& engine = state_.engine;
-    // Strictly inside the selected circle.
+bool insideSelectedCircle(const EngineState& engine, float x, float y) {
     const double u = x - engine.centerX;
     const double v = y - engine.centerY;
-    if (!(std::sqrt(u * u + v * v) < engine.circleRadius)) {
+    return std::sqrt(u * u + v * v) < engine.circleRadius;
+}
+
+SqueezeHalf halfAt(const EngineState& engine, const SelectionState& selection, float x, float y) {
+    double h = std::abs(selection.leftX - engine.centerX);
+    if (h < MIN_EXTENT) {
+        h = MIN_EXTENT;
+    }
+    const double k = std::abs(selection.leftY - engine.centerY);
+    const double u = x - engine.centerX; // to the right of the centre
+    const double v = engine.centerY - y; // upwards from the centre
+    // The diameter's line through the centre falls from left to right on
+    // screen (or is level) when the left end is the upper end.
+    const bool below = selection.leftY == selection.topY ? v < u * (-k / h) : v < u * (k / h);
+    return below ? SqueezeHalf::Forward : SqueezeHalf::Reverse;
+}
+
+void clearDots(const SelectionState& selection, PictureSurface& surface) {
+    // Each at the real coordinates it was drawn at, the last drawn first.
+    for (int i = selection.markerCount - 1; i >= 0; --i) {
+        surface.writePixel(static_cast<float>(selection.markerX[i]),
+                           static_cast<float>(selection.markerY[i]), selection.markerColor[i]);
+    }
+    clearGuideDots(selection, surface);
+}
+
+void clearGuideDots(const SelectionState& selection, PictureSurface& surface) {
+    for (int i = selection.guideCount - 1; i >= 0; --i) {
+        surface.writePixel(static_cast<float>(selection.guideX[i]), selection.guideY[i],
+                           selection.guideColor[i]);
+    }
+}
+
+double diameterAngle(const SelectionState& selection) {
+    double hd = double{selection.rightX} - selection.leftX;
+    if (hd < MIN_EXTENT) {
+        hd = MIN_EXTENT;
+    }
+    return std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD;
+}
+
+void turnBy(EngineState& engine, PictureSurface& surface, double degrees) {
+    engine.turnAngle = degrees;
+    ImageEngine(engine, surface).RotateDisc();
+    TurnCenter(engine);
+}
+
+void turnBack(EngineState& engine, PictureSurface& surface) {
+    engine.turnAngle = -engine.turnAngle;
+    ImageEngine imageEngine(engine, surface);
+    imageEngine.RotateDisc();
+    imageEngine.PaintCircle();
+}
+
+void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSurface& surface,
+                 SqueezeHalf half) {
+    const double angle = diameterAngle(selection);
+    turnBy(engine, surface, half == SqueezeHalf::Forward ? angle : angle + 180);
+    ImageEngine(engine, surface).SqueezeCircle();
+    turnBack(engine, surface);
+}
+
+void takeSelection(const EngineState& window, EngineState& engine) {
+    engine.workGrid = window.workGrid;
+    engine.markGrid = window.markGrid;
+    engine.guideRadius = window.guideRadius;
+    engine.circleRadius = window.circleRadius;
+    engine.centerX = window.centerX;
+    engine.centerY = window.centerY;
+    engine.shownCenterX = window.shownCenterX;
+    engine.shownCenterY = window.shownCenterY;
+    engine.stretchAmount = window.stretchAmount;
+    engine.turnAngle = window.turnAngle;
+}
+
+PixelBlock circleSquare(const EngineState& engine) {
+    const int r = engine.circleRadius;
+    // A column round(shownCenterX + a) lies within one of
+    // round(shownCenterX) + a, and |a| < r.
+    return {roundToInt32(engine.shownCenterX) - r, engine.shownCenterY - r, 2 * r + 1, 2 * r + 1};
+}
+
+bool SelectionProtocol::ThirdClick(float x, float y) {
+    if (!insideSelectedCircle(state_.engine, x, y)) {
         return false;
     }
 
     BusyScope busy(view_);
+    preview_.hide();
     ClearDots();
-    if (IsOnForwardSide(x, y)) {
-        TurnForward();
-    } else {
-        TurnReverse();
-    }
-    ImageEngine(state_.engine, picOne_).SqueezeCircle();
-    TurnBack();
+    view_.squeezing(circleSquare(state_.engine));
+    squeezeHalf(state_.engine, state_.selection, picOne_,
+                halfAt(state_.engine, state_.selection, x, y));
     view_.setCaption(Caption::labMes, {});
     view_.applyAvailability(AvailabilityEvent::SqueezeApplied);
     return true;
 }
 
 void SelectionProtocol::ClearDots() {
-    const SelectionState& selection = state_.selection;
-    // Each at the real coordinates it was drawn at, the last drawn first.
-    for (int i = selection.markerCount - 1; i >= 0; --i) {
-        picOne_.writePixel(static_cast<float>(selection.markerX[i]),
-                           static_cast<float>(selection.markerY[i]), selection.markerColor[i]);
-    }
-    for (int i = selection.guideCount - 1; i >= 0; --i) {
-        picOne_.writePixel(static_cast<float>(selection.guideX[i]), selection.guideY[i],
-                           selection.guideColor[i]);
-    }
+    clearDots(state_.selection, picOne_);
 }
 
 void SelectionProtocol::PictureReplaced() {
@@ -68,53 +139,19 @@ void SelectionProtocol::PictureReplaced() {
 }
 
 bool SelectionProtocol::IsOnForwardSide(float x, float y) const {
-    const EngineState& engine = state_.engine;
-    const SelectionState& selection = state_.selection;
-    double h = std::abs(selection.leftX - engine.centerX);
-    if (h < MIN_EXTENT) {
-        h = MIN_EXTENT;
-    }
-    const double k = std::abs(selection.leftY - engine.centerY);
-    const double u = x - engine.centerX; // to the right of the centre
-    const double v = engine.centerY - y; // upwards from the centre
-    // The diameter's line through the centre falls from left to right on
-    // screen (or is level) when the left end is the upper end.
-    if (selection.leftY == selection.topY) {
-        return v < u * (-k / h);
-    }
-    return v < u * (k / h);
-}
-
-double SelectionProtocol::DiameterAngle() const {
-    const SelectionState& selection = state_.selection;
-    double hd = double{selection.rightX} - selection.leftX;
-    if (hd < MIN_EXTENT) {
-        hd = MIN_EXTENT;
-    }
-    return std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD;
+    return halfAt(state_.engine, state_.selection, x, y) == SqueezeHalf::Forward;
 }
 
 void SelectionProtocol::TurnForward() {
-    TurnBy(DiameterAngle());
+    turnBy(state_.engine, picOne_, diameterAngle(state_.selection));
 }
 
 void SelectionProtocol::TurnReverse() {
-    TurnBy(DiameterAngle() + 180);
-}
-
-void SelectionProtocol::TurnBy(double degrees) {
-    EngineState& engine = state_.engine;
-    engine.turnAngle = degrees;
-    ImageEngine(engine, picOne_).RotateDisc();
-    TurnCenter(engine);
+    turnBy(state_.engine, picOne_, diameterAngle(state_.selection) + 180);
 }
 
 void SelectionProtocol::TurnBack() {
-    EngineState& engine = state_.engine;
-    engine.turnAngle = -engine.turnAngle;
-    ImageEngine imageEngine(engine, picOne_);
-    imageEngine.RotateDisc();
-    imageEngine.PaintCircle();
+    turnBack(state_.engine, picOne_);
 }
 
 } // namespace vorunda

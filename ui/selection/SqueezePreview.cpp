@@ -1,0 +1,104 @@
+#include "ui/selection/SqueezePreview.h"
+
+#include "engine/Rounding.h"
+#include "ui/selection/SqueezeSteps.h"
+
+namespace vorunda {
+
+namespace {
+
+constexpr std::size_t indexOf(SqueezeHalf half) {
+    return static_cast<std::size_t>(half);
+}
+
+} // namespace
+
+SqueezePreview::SqueezePreview(const ProgramState& state, const PictureSurface& picture,
+                               SelectionView& view)
+    : state_(state), picture_(picture), view_(view) {}
+
+SqueezePreview::~SqueezePreview() = default;
+
+void SqueezePreview::setOn(bool on) {
+    on_ = on;
+    update();
+}
+
+void SqueezePreview::pointAt(float x, float y) {
+    pointer_ = std::array{x, y};
+    update();
+}
+
+void SqueezePreview::pointerLeft() {
+    pointer_.reset();
+    update();
+}
+
+void SqueezePreview::hide() {
+    show(std::nullopt);
+}
+
+void SqueezePreview::forget() {
+    drawn_ = {};
+    hide();
+}
+
+void SqueezePreview::update() {
+    if (!on_ || !pointer_ || state_.selection.clickStage != ClickStage::WaitingHalf ||
+        !insideSelectedCircle(state_.engine, (*pointer_)[0], (*pointer_)[1])) {
+        hide();
+        return;
+    }
+    const SqueezeHalf half =
+        halfAt(state_.engine, state_.selection, (*pointer_)[0], (*pointer_)[1]);
+    bool redrawn = false;
+    if (!ready(half, redrawn)) {
+        hide();
+        return;
+    }
+    if (redrawn) {
+        shown_.reset(); // the layer changed under the view: show it again
+    }
+    show(half);
+}
+
+void SqueezePreview::show(std::optional<SqueezeHalf> half) {
+    if (half != shown_) {
+        shown_ = half;
+        view_.showPreview(half);
+    }
+}
+
+bool SqueezePreview::ready(SqueezeHalf half, bool& redrawn) {
+    PictureSurface* const layer = view_.previewLayer(half);
+    if (layer == nullptr) {
+        return false;
+    }
+    const EngineState& window = state_.engine;
+    const std::size_t i = indexOf(half);
+    if (drawn_[i] && drawnStretch_[i] == window.stretchAmount) {
+        return true;
+    }
+
+    if (!engine_) {
+        engine_ = std::make_unique<EngineState>();
+    }
+    EngineState& engine = *engine_;
+    takeSelection(window, engine);
+
+    // The layer starts as the picture shown, dots and all, as the click does.
+    const PixelBlock area{0, 0, roundToInt32(picture_.W()), roundToInt32(picture_.H())};
+    pictureCopy_.resize(static_cast<std::size_t>(area.width) *
+                        static_cast<std::size_t>(area.height));
+    picture_.readBlock(area, pictureCopy_.data(), area.width);
+    layer->writeBlock(area, pictureCopy_.data(), area.width);
+
+    clearDots(state_.selection, *layer);
+    squeezeHalf(engine, state_.selection, *layer, half);
+    drawn_[i] = true;
+    drawnStretch_[i] = window.stretchAmount;
+    redrawn = true;
+    return true;
+}
+
+} // namespace vorunda

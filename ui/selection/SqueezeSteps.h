@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/EngineState.h"
+#include "engine/PictureSurface.h"
+#include "ui/selection/SelectionState.h"
+#include "ui/selection/SelectionView.h"
+
+namespace vorunda {
+
+// The steps of a third click as plain functions of the state they read and
+// the surface they paint, so that the click paints the picture and the
+// preview paints a layer apart from it with the very same code.
+
+// Whether (x, y) lies strictly inside the selected circle: the third click's
+// test. `engine` holds the circle as an accepted second click left it.
+bool insideSelectedCircle(const EngineState& engine, float x, float y);
+
+// The half of the selected circle that (x, y) names: Forward when it lies
+// strictly below the diameter's line on screen.
+SqueezeHalf halfAt(const EngineState& engine, const SelectionState& selection, float x, float y);
+
+// Writes back the colors saved under every guide and marker dot, the last
+// drawn first, so that each pixel gets the color it had before Start, also
+// where dots share a pixel (the later dot saved the blue of the earlier one).
+void clearDots(const SelectionState& selection, PictureSurface& surface);
+// The same for the guide dots alone.
+void clearGuideDots(const SelectionState& selection, PictureSurface& surface);
+
+// The turn in degrees, strictly between -90 and 90, that brings the diameter
+// from its left end to its right end to the horizontal.
+double diameterAngle(const SelectionState& selection);
+
+// Turns the guide disc of workGrid and the circle's centre by `degrees`.
+void turnBy(EngineState& engine, PictureSurface& surface, double degrees);
+
+// Turns the disc back and paints the squeezed circle onto `surface`.
+void turnBack(EngineState& engine, PictureSurface& surface);
+
+// The whole squeeze of `half`: the disc turned so that the half lies below
+// the level diameter, squeezed, turned back and painted onto `surface`.
+// Changes workGrid, markGrid, the centre and turnAngle of `engine`.
+void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSurface& surface,
+                 SqueezeHalf half);
+
+// Makes `engine` the state a third click would start from in `window`: the
+// grids and every input of the turns and the squeeze. The work tables carry
+// nothing from call to call and are left as they are; markGrid does (a mark
+// in its row 0 lasts for good), so it is taken over whole.
+void takeSelection(const EngineState& window, EngineState& engine);
+
+// The square that holds every pixel the painting of the selected circle can
+// write, whatever the rounding of its columns.
+PixelBlock circleSquare(const EngineState& engine);
+
+} // namespace vorunda
