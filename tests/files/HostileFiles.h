@@ -132,6 +132,8 @@ inline std::vector<HostileFile> generatedHostileFiles() {
     }
     files.push_back({QStringLiteral("rle4-delta-past-end.bmp"),
                      rle4Bitmap(bytesOf({4, 0x12, 0, 2, 255, 255, 4, 0x21}))});
+    files.push_back({QStringLiteral("rle4-runs-past-row.bmp"),
+                     rle4Bitmap(bytesOf({3, 0x12, 255, 0x21, 255, 0x22, 0, 1}))});
     files.push_back({QStringLiteral("rle4-index-past-table.bmp"),
                      rle4Bitmap(bytesOf({16, 0xEF, 0, 5, 0xAB, 0xCD, 0xE0, 0}))});
 

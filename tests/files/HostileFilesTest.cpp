@@ -283,6 +283,18 @@ void HostileFilesTest::unwrittenAndUnknownPixelsHaveTheirColours() {
     QVERIFY(!pastTable.isNull());
     QCOMPARE(pastTable.pixel(0, 7), qRgb(0, 0, 0));
     QCOMPARE(pastTable.pixel(15, 6), qRgb(0, 0, 0));
+    // Runs past the row's end are cut there; the next run on the same row
+    // is not shown at all. Colours alternate from each run's own start.
+    const QImage pastRow = readPicture(generated("rle8-run-past-row.bmp"), BOX).picture;
+    QCOMPARE(pastRow.pixel(0, 7), pastRow.pixel(15, 7));
+    QVERIFY(pastRow.pixel(0, 7) != pastRow.pixel(0, 6));
+    QCOMPARE(pastRow.pixel(0, 6), pastRow.pixel(15, 0));
+    const QImage pastRow4 = readPicture(generated("rle4-runs-past-row.bmp"), BOX).picture;
+    QCOMPARE(pastRow4.pixel(0, 7), pastRow4.pixel(2, 7));  // colour 1
+    QCOMPARE(pastRow4.pixel(1, 7), pastRow4.pixel(3, 7));  // colour 2
+    QCOMPARE(pastRow4.pixel(4, 7), pastRow4.pixel(14, 7)); // colour 1
+    QVERIFY(pastRow4.pixel(4, 7) != pastRow4.pixel(15, 7));
+    QCOMPARE(pastRow4.pixel(0, 6), pastRow4.pixel(15, 0)); // colour 0: never reached
     const QImage stopped = readPicture(generated("rle8-one-run.bmp"), BOX).picture;
     QCOMPARE(stopped.pixel(0, 0), stopped.pixel(15, 0)); // never written: first colour
     QVERIFY(stopped.pixel(0, 7) != stopped.pixel(5, 7)); // five pixels of colour 1
