@@ -214,6 +214,23 @@ inline QByteArray iconOf(int width, int height, int bits, quint32 colorsUsed, in
     return out;
 }
 
+// An icon file of one image stored as the PNG `png` of the given size.
+inline QByteArray iconHoldingPng(const QByteArray& png, int width, int height) {
+    QByteArray out;
+    putLittle16(out, 0);
+    putLittle16(out, 1);
+    putLittle16(out, 1);
+    out.append(char(width & 0xFF));
+    out.append(char(height & 0xFF));
+    out.append(char(0));
+    out.append(char(0));
+    putLittle16(out, 1);
+    putLittle16(out, 32);
+    putLittle32(out, quint32(png.size()));
+    putLittle32(out, 6 + 16);
+    return out + png;
+}
+
 // One PNG chunk with its length field (which may lie) and its checksum.
 inline QByteArray pngChunk(const char* type, const QByteArray& data, qint64 claimedLength = -1) {
     QByteArray out(4, '\0');

@@ -228,6 +228,15 @@ inline std::vector<HostileFile> generatedHostileFiles() {
         {QStringLiteral("png-itxt-inflates-1gb.png"),
          pngWith(smallPng, pngChunk("iTXt", QByteArray("a\0\x01\0\0\0", 6) + gigabyte), true)});
 
+    // An icon whose image is a PNG: the same chunks are dropped in it.
+    files.push_back(
+        {QStringLiteral("ico-png-text-claims-2gb.ico"),
+         iconHoldingPng(pngWith(smallPng, pngChunk("tEXt", QByteArray("a\0b", 3), 0x7FFFFFF0)), 9,
+                        7)});
+    files.push_back(
+        {QStringLiteral("ico-png-with-text.ico"),
+         iconHoldingPng(pngWith(smallPng, pngChunk("tEXt", QByteArray("a\0b", 3))), 9, 7)});
+
     // Every cut of a few small good files.
     BitmapRecipe rle;
     rle.bits = 8;

@@ -74,6 +74,11 @@ QString badOutcome(const QString& path) {
 // cache, which hands freed blocks back as they were), or by
 // AddressSanitizer's when the tool is built with it (which ignores glibc's
 // setting).
+// What Qt's decoder makes of `picture` written in `format`.
+QImage encodedPicture(const QImage& picture, const char* format) {
+    return QImage::fromData(encoded(picture, format), format);
+}
+
 QByteArray hashesUnder(const QStringList& paths, int fill) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -105,6 +110,7 @@ private slots:
     void chunkBombsTakeLittleMemory();
     void knownFilesGiveTheirOutcome_data();
     void knownFilesGiveTheirOutcome();
+    void iconHoldingPngGivesThatPicture();
     void unwrittenAndUnknownPixelsHaveTheirColours();
     void pathsTellTheRealReason_data();
     void pathsTellTheRealReason();
@@ -251,6 +257,18 @@ void HostileFilesTest::knownFilesGiveTheirOutcome_data() {
          {"png-ztxt-inflates-1gb.png", "png-iccp-inflates-1gb.png", "png-itxt-inflates-1gb.png"}) {
         QTest::newRow(name) << generated(QString::fromLatin1(name)) << QString();
     }
+    QTest::newRow("icon holding a png claiming 2 GB")
+        << generated("ico-png-text-claims-2gb.ico")
+        << QStringLiteral("ファイルが途中で切れています");
+}
+
+// An icon whose image is a PNG gives that PNG's picture, its text dropped.
+void HostileFilesTest::iconHoldingPngGivesThatPicture() {
+    const PictureRead read = readPicture(generated("ico-png-with-text.ico"), BOX);
+    QVERIFY2(read.ok(), qPrintable(read.failure));
+    const QImage expected = encodedPicture(channelMixedPicture(9, 7), "png");
+    QCOMPARE(read.picture.convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
 }
 
 void HostileFilesTest::knownFilesGiveTheirOutcome() {
