@@ -15,10 +15,11 @@ enum class GifProblem {
 
 // The top-left part of a GIF's first frame on its logical screen. Every pixel
 // is defined: pixels the frame's data covers have the colour of their index
-// (an index past the colour table is white, and fully transparent), and the
-// rest of the screen, as well as the pixels of a frame cut short, has the
-// background: transparent where the frame has a transparent colour, else the
-// global table's background colour, else black.
+// (an index past the colour table is white, and transparent where the frame
+// has a transparent colour, as Qt's decoder has it), and the rest of the
+// screen, as well as the pixels of a frame cut short, has the background:
+// transparent where the frame has a transparent colour, else the global
+// table's background colour, else black.
 struct DecodedGif {
     GifProblem problem = GifProblem::None;
     int shownWidth = 0;
