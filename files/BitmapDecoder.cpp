@@ -197,7 +197,11 @@ private:
                                       (compression == RLE8 && bits == 8) ||
                                       (compression == RLE4 && bits == 4) ||
                                       (compression == BIT_FIELDS && (bits == 16 || bits == 32));
-        if (planes != 1 || !knownDepth || !knownCompression) {
+        result_.planes = planes;
+        if (planes != 1) {
+            return refuse(BitmapProblem::Planes);
+        }
+        if (!knownDepth || !knownCompression) {
             return refuse(BitmapProblem::Unsupported);
         }
 
@@ -225,7 +229,7 @@ private:
         }
         // The last field of a V5 header is reserved and must be zero.
         if (headerSize == V5_HEADER_SIZE && littleEndian32(info + 120) != 0) {
-            return refuse(BitmapProblem::Unsupported);
+            return refuse(BitmapProblem::Reserved);
         }
         layout_.tableStart = afterHeaders;
         return true;
@@ -244,8 +248,9 @@ private:
         const int bits = result_.bitsPerPixel;
         if (bits <= 8) {
             const std::uint32_t count = layout_.colorsUsed != 0 ? layout_.colorsUsed : 1u << bits;
+            result_.colorsUsed = layout_.colorsUsed;
             if (count > 256) {
-                return refuse(BitmapProblem::Unsupported);
+                return refuse(BitmapProblem::ColorsUsed);
             }
             const std::size_t entry = std::size_t(layout_.tableEntrySize);
             std::array<std::uint8_t, 256 * 4> table{};
@@ -263,7 +268,8 @@ private:
         } else if (result_.compression == BIT_FIELDS) {
             for (int i = 0; i < 4; ++i) {
                 if (!Channel::fromMask(layout_.masks[i], channels_[i])) {
-                    return refuse(BitmapProblem::Unsupported);
+                    result_.badMask = layout_.masks[i];
+                    return refuse(BitmapProblem::Masks);
                 }
             }
             result_.hasAlpha = layout_.masks[3] != 0;
@@ -419,12 +425,30 @@ private:
         const std::uint64_t shownHeight = std::uint64_t(result_.shownHeight);
         std::uint64_t x = 0;
         std::uint64_t y = 0; // counted from the first row stored
+        // The shown row that row y of the stream lands on, or null.
+        const auto shownRowOf = [&](std::uint64_t storedRow) -> std::uint8_t* {
+            const std::uint64_t row = layout_.topDown ? storedRow : height - 1 - storedRow;
+            return row < shownHeight ? &indices[std::size_t(row * shownWidth)] : nullptr;
+        };
         const auto put = [&](std::uint8_t index) {
-            const std::uint64_t row = layout_.topDown ? y : height - 1 - y;
-            if (x < shownWidth && row < shownHeight) {
-                indices[std::size_t(row * shownWidth + x)] = index;
+            std::uint8_t* row = shownRowOf(y);
+            if (row != nullptr && x < shownWidth) {
+                row[x] = index;
             }
             ++x;
+        };
+        // A run of `count` pixels alternating `even` and `odd`: only the part
+        // that is shown is written, so a run past the row's end or off the
+        // shown part costs nothing per pixel.
+        const auto putRun = [&](int count, std::uint8_t even, std::uint8_t odd) {
+            std::uint8_t* row = shownRowOf(y);
+            const std::uint64_t end = std::min(x + std::uint64_t(count), shownWidth);
+            if (row != nullptr) {
+                for (std::uint64_t at = x; at < end; ++at) {
+                    row[at] = (at - x) % 2 == 0 ? even : odd;
+                }
+            }
+            x += std::uint64_t(count);
         };
         std::uint8_t count = 0;
         std::uint8_t value = 0;
@@ -433,8 +457,10 @@ private:
                 if (!stream.next(value)) {
                     break;
                 }
-                for (int i = 0; i < count; ++i) {
-                    put(fourBits ? std::uint8_t(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+                if (fourBits) {
+                    putRun(count, std::uint8_t(value >> 4), std::uint8_t(value & 0x0F));
+                } else {
+                    putRun(count, value, value);
                 }
                 continue;
             }

@@ -13,6 +13,10 @@ enum class BitmapProblem {
     SizeUnreadable, // the headers that give the size are missing or give none
     UnknownHeader,  // a header size this decoder does not read
     Unsupported,    // a depth or compression this decoder does not read
+    Planes,         // a plane count other than 1
+    ColorsUsed,     // a colours-used field past 256
+    Masks,          // a bit-field mask of all 32 bits, which has no scale
+    Reserved,       // the reserved last field of a V5 header is not zero
     TooLarge,       // the declared size passes the picture limits
     CutShort,       // the colour table or the rows end before the file does
     NothingToShow,  // the box has no pixel to show it in
@@ -28,6 +32,9 @@ struct DecodedBitmap {
     std::uint32_t headerSize = 0;
     int bitsPerPixel = 0;
     std::uint32_t compression = 0;
+    std::uint32_t planes = 0;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t badMask = 0; // the mask refused, with Masks
     int shownWidth = 0;
     int shownHeight = 0;
     bool hasAlpha = false;             // the pixels carry alpha from a bit-field mask

@@ -20,6 +20,36 @@ bool isProgressive(std::uint8_t marker) {
     return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
 }
 
+// Restart markers and the temporary marker stand alone: no length follows.
+bool isStandalone(std::uint8_t marker) {
+    return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == START_OF_IMAGE;
+}
+
+// Finds the next marker at or after `at` as libjpeg does: bytes other than
+// 0xFF are skipped (a decoder warns and goes on), so are the fill bytes of a
+// run of 0xFF, and 0xFF followed by zero is a stuffed byte of scan data, not
+// a marker. On success `at` is just past the marker's code.
+bool nextMarker(const std::uint8_t* bytes, std::size_t count, std::size_t& at,
+                std::uint8_t& marker) {
+    while (at < count) {
+        if (bytes[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        while (at < count && bytes[at] == 0xFF) {
+            ++at;
+        }
+        if (at >= count) {
+            return false;
+        }
+        marker = bytes[at++];
+        if (marker != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::int64_t divideUp(std::int64_t value, std::int64_t by) {
     return (value + by - 1) / by;
 }
@@ -63,37 +93,35 @@ JpegFacts jpegFacts(const std::uint8_t* bytes, std::size_t count) {
         return facts;
     }
     std::size_t at = 2;
-    while (at + 4 <= count) {
-        if (bytes[at] != 0xFF) {
-            return facts;
-        }
-        const std::uint8_t marker = bytes[at + 1];
-        if (marker == 0xFF) {
-            ++at; // fill byte
-            continue;
-        }
+    std::uint8_t marker = 0;
+    // Every marker the decoder would act on, found as the decoder finds it:
+    // scan data and stray bytes alike are passed over to the next marker.
+    while (nextMarker(bytes, count, at, marker)) {
         if (marker == END_OF_IMAGE) {
             return facts;
         }
-        const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
-        if (length < 2 || at + 2 + length > count) {
+        if (isStandalone(marker)) {
+            continue;
+        }
+        if (at + 2 > count) {
+            return facts;
+        }
+        const std::size_t length = (std::size_t(bytes[at]) << 8) | bytes[at + 1];
+        if (length < 2) {
+            at += 2; // the decoder skips nothing more and looks for the next marker
+            continue;
+        }
+        if (at + length > count) {
             return facts;
         }
         if (isStartOfFrame(marker) && !facts.found) {
             facts.progressive = isProgressive(marker);
-            readFrame(bytes + at + 4, length - 2, facts);
+            readFrame(bytes + at + 2, length - 2, facts);
         }
-        at += 2 + length;
-        if (marker != START_OF_SCAN) {
-            continue;
+        if (marker == START_OF_SCAN) {
+            ++facts.scans;
         }
-        ++facts.scans;
-        // Entropy-coded data runs to the next marker that is neither a
-        // stuffed zero nor a restart marker.
-        while (at + 1 < count && !(bytes[at] == 0xFF && bytes[at + 1] != 0 &&
-                                   !(bytes[at + 1] >= 0xD0 && bytes[at + 1] <= 0xD7))) {
-            ++at;
-        }
+        at += length;
     }
     return facts;
 }

@@ -19,8 +19,10 @@ struct JpegFacts {
     std::int64_t coefficientBytes = 0;
 };
 
-// Walks the marker segments and the scans of `bytes`; stops at the end of
-// the stream, at the end of the bytes or at the first malformed segment.
+// Walks the marker segments and the scans of `bytes` as libjpeg reads them:
+// bytes where a marker is due that are no marker are passed over, as the
+// decoder passes over them with a warning. Stops at the end of the stream,
+// at the end of the bytes or at a segment that runs past them.
 JpegFacts jpegFacts(const std::uint8_t* bytes, std::size_t count);
 
 } // namespace vorunda

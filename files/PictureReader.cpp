@@ -1,6 +1,8 @@
 #include "files/PictureReader.h"
 
 #include "files/BitmapDecoder.h"
+#include "files/DecoderInput.h"
+#include "files/GifPicture.h"
 #include "files/JpegFacts.h"
 #include "files/PictureFile.h"
 #include "files/ReadBuffers.h"
@@ -114,6 +116,23 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
                                       "（%1 ビット、圧縮方式 %2）。")
                            .arg(bitmap.bitsPerPixel)
                            .arg(bitmap.compression));
+    case BitmapProblem::Planes:
+        return refused(QStringLiteral("この種類のビットマップには対応していません"
+                                      "（プレーン数 %1、対応するのは 1 のみ）。")
+                           .arg(bitmap.planes));
+    case BitmapProblem::ColorsUsed:
+        return refused(QStringLiteral("この種類のビットマップには対応していません"
+                                      "（使用色数 %1、上限 256）。")
+                           .arg(bitmap.colorsUsed));
+    case BitmapProblem::Masks:
+        return refused(QStringLiteral("この種類のビットマップには対応していません"
+                                      "（ビットフィールドのマスク 0x%1）。")
+                           .arg(QString::number(bitmap.badMask, 16)
+                                    .toUpper()
+                                    .rightJustified(8, QLatin1Char('0'))));
+    case BitmapProblem::Reserved:
+        return refused(QStringLiteral("この種類のビットマップには対応していません"
+                                      "（ヘッダーの予約欄が 0 ではありません）。"));
     case BitmapProblem::TooLarge:
         return refused(tooLarge(bitmap.width, bitmap.height));
     case BitmapProblem::CutShort:
@@ -163,6 +182,11 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     if (bytes.size() != qsizetype(file.size())) {
         return refused(CUT_SHORT);
     }
+    // What the picture does not need is taken out before any decoder sees it.
+    const QString narrowing = keepPictureData(bytes);
+    if (!narrowing.isEmpty()) {
+        return refused(narrowing);
+    }
     StoppableBuffer buffer(&bytes, stop);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -203,6 +227,11 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     const QRect shown = QRect(QPoint(0, 0), declared).intersected(QRect(QPoint(0, 0), box));
     if (shown.isEmpty()) {
         return refused(NO_ROOM);
+    }
+    // Qt's GIF decoder leaves pixels unwritten: our own defines every one.
+    if (reader.format() == "gif") {
+        const QImage gif = gifPicture(bytes, shown.size());
+        return gif.isNull() ? refused(DATA_UNREADABLE) : PictureRead{forDrawing(gif), QString()};
     }
     reader.setClipRect(shown);
     QImage picture = reader.read();

@@ -3,7 +3,6 @@
 #include "BitmapFixtures.h"
 #include "MemorySource.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -108,10 +107,3 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, WellFormedBitmap, testing::ValuesIn(wellForm
 } // namespace
 
 } // namespace vorunda::test
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -69,10 +69,27 @@ QString badOutcome(const QString& path) {
     return QString();
 }
 
-QByteArray hashesUnder(const QStringList& paths, const QByteArray& perturb) {
+// The hashes of what the reader makes of `paths`, in a process whose fresh
+// memory is filled with `fill`: by glibc's allocator (without its per-thread
+// cache, which hands freed blocks back as they were), or by
+// AddressSanitizer's when the tool is built with it (which ignores glibc's
+// setting).
+// What Qt's decoder makes of `picture` written in `format`.
+QImage encodedPicture(const QImage& picture, const char* format) {
+    return QImage::fromData(encoded(picture, format), format);
+}
+
+QByteArray hashesUnder(const QStringList& paths, int fill) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QString::fromLatin1(perturb));
+    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QString::number(fill));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       QStringLiteral("glibc.malloc.tcache_count=0"));
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"),
+        asan + (asan.isEmpty() ? "" : ":") +
+            QStringLiteral("malloc_fill_byte=%1:max_malloc_fill_size=%2").arg(fill).arg(1 << 30));
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(PICTURE_HASH), paths);
     if (!tool.waitForFinished(300'000) || tool.exitCode() != 0) {
@@ -90,8 +107,10 @@ private slots:
     void initTestCase();
     void everyFileIsRefusedOrGivesOnePicture();
     void samePictureWhateverMemoryHeld();
+    void chunkBombsTakeLittleMemory();
     void knownFilesGiveTheirOutcome_data();
     void knownFilesGiveTheirOutcome();
+    void iconHoldingPngGivesThatPicture();
     void unwrittenAndUnknownPixelsHaveTheirColours();
     void pathsTellTheRealReason_data();
     void pathsTellTheRealReason();
@@ -137,12 +156,12 @@ void HostileFilesTest::everyFileIsRefusedOrGivesOnePicture() {
     QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 20).join('\n')));
 }
 
-// glibc fills fresh allocations with the given byte: a pixel that no decoder
-// wrote shows as a different picture under two different bytes.
+// The allocator fills fresh allocations with the given byte: a pixel that no
+// decoder wrote shows as a different picture under two different bytes.
 void HostileFilesTest::samePictureWhateverMemoryHeld() {
     const QStringList& paths = all_;
-    const QByteArray seventeen = hashesUnder(paths, "17");
-    const QByteArray other = hashesUnder(paths, "238");
+    const QByteArray seventeen = hashesUnder(paths, 17);
+    const QByteArray other = hashesUnder(paths, 238);
     QVERIFY2(seventeen.count('\n') == paths.size(), seventeen.left(300).constData());
     const QList<QByteArray> first = seventeen.split('\n');
     const QList<QByteArray> second = other.split('\n');
@@ -154,6 +173,34 @@ void HostileFilesTest::samePictureWhateverMemoryHeld() {
         }
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 10).join('\n')));
+}
+
+// PNG chunks that claim or inflate to gigabytes: the read's peak memory,
+// taken in a process of its own, stays within a few megabytes of a read of a
+// small picture (before, 2.1 GB for a text chunk claiming 2 GB).
+void HostileFilesTest::chunkBombsTakeLittleMemory() {
+    const auto peakOf = [](const QString& path) -> long {
+        QProcess tool;
+        tool.start(QStringLiteral(PICTURE_HASH), {QStringLiteral("--peak"), path});
+        if (!tool.waitForFinished(60'000) || tool.exitCode() != 0) {
+            return -1;
+        }
+        const QList<QByteArray> lines = tool.readAllStandardOutput().trimmed().split('\n');
+        return lines.back().startsWith("peak ") ? lines.back().mid(5).toLong() : -1;
+    };
+    const long small = peakOf(generated(QStringLiteral("cut-png-50")));
+    QVERIFY(small > 0);
+    constexpr long ALLOWED_KB = 40 * 1024; // the file and its narrowed copy, 7 MB each
+    for (const char* name :
+         {"png-text-claims-2gb.png", "png-itxt-claims-2gb.png", "png-ztxt-claims-4gb.png",
+          "png-ztxt-inflates-1gb.png", "png-iccp-inflates-1gb.png", "png-itxt-inflates-1gb.png"}) {
+        const long peak = peakOf(generated(QString::fromLatin1(name)));
+        QVERIFY2(peak > 0 && peak <= small + ALLOWED_KB,
+                 qPrintable(QStringLiteral("%1: peak %2 kB, a small picture %3 kB")
+                                .arg(QString::fromLatin1(name))
+                                .arg(peak)
+                                .arg(small)));
+    }
 }
 
 void HostileFilesTest::knownFilesGiveTheirOutcome_data() {
@@ -183,6 +230,45 @@ void HostileFilesTest::knownFilesGiveTheirOutcome_data() {
         << generated("table-of-300.bmp") << QStringLiteral("対応していません");
     QTest::newRow("bit field of all 32 bits")
         << generated("bitfields-full-mask.bmp") << QStringLiteral("対応していません");
+    // Each refusal names the field that is wrong.
+    QTest::newRow("bit field named") << generated("bitfields-full-mask.bmp")
+                                     << QStringLiteral("ビットフィールドのマスク 0xFFFFFFFF");
+    QTest::newRow("colours used named")
+        << generated("colors-used-ffffffff.bmp") << QStringLiteral("使用色数 4294967295、上限 256");
+    QTest::newRow("planes named") << generated("planes-3.bmp") << QStringLiteral("プレーン数 3");
+    QTest::newRow("icon of 4 bits, colours used 0xFFFFFFFF")
+        << generated("ico-4-bits-colors-ffffffff.ico")
+        << QStringLiteral("アイコンには対応していません（4 ビット、使用色数 4294967295");
+    QTest::newRow("icon of 2 bits") << generated("ico-2-bits.ico")
+                                    << QStringLiteral("アイコンには対応していません（2 ビット）");
+    // Stray bytes where a marker is due hide nothing from the limits.
+    QTest::newRow("jpeg of 1000 scans behind stray bytes")
+        << generated("jpeg-stray-1000-scans.jpg")
+        << QStringLiteral("スキャンが多すぎます（1000 回");
+    QTest::newRow("jpeg without subsampling behind a stray byte")
+        << generated("jpeg-stray-7071-no-subsampling.jpg") << tooLarge;
+    // A chunk claiming more than the file holds is the file cut short.
+    for (const char* name :
+         {"png-text-claims-2gb.png", "png-itxt-claims-2gb.png", "png-ztxt-claims-4gb.png"}) {
+        QTest::newRow(name) << generated(QString::fromLatin1(name))
+                            << QStringLiteral("ファイルが途中で切れています");
+    }
+    for (const char* name :
+         {"png-ztxt-inflates-1gb.png", "png-iccp-inflates-1gb.png", "png-itxt-inflates-1gb.png"}) {
+        QTest::newRow(name) << generated(QString::fromLatin1(name)) << QString();
+    }
+    QTest::newRow("icon holding a png claiming 2 GB")
+        << generated("ico-png-text-claims-2gb.ico")
+        << QStringLiteral("ファイルが途中で切れています");
+}
+
+// An icon whose image is a PNG gives that PNG's picture, its text dropped.
+void HostileFilesTest::iconHoldingPngGivesThatPicture() {
+    const PictureRead read = readPicture(generated("ico-png-with-text.ico"), BOX);
+    QVERIFY2(read.ok(), qPrintable(read.failure));
+    const QImage expected = encodedPicture(channelMixedPicture(9, 7), "png");
+    QCOMPARE(read.picture.convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
 }
 
 void HostileFilesTest::knownFilesGiveTheirOutcome() {
@@ -215,6 +301,18 @@ void HostileFilesTest::unwrittenAndUnknownPixelsHaveTheirColours() {
     QVERIFY(!pastTable.isNull());
     QCOMPARE(pastTable.pixel(0, 7), qRgb(0, 0, 0));
     QCOMPARE(pastTable.pixel(15, 6), qRgb(0, 0, 0));
+    // Runs past the row's end are cut there; the next run on the same row
+    // is not shown at all. Colours alternate from each run's own start.
+    const QImage pastRow = readPicture(generated("rle8-run-past-row.bmp"), BOX).picture;
+    QCOMPARE(pastRow.pixel(0, 7), pastRow.pixel(15, 7));
+    QVERIFY(pastRow.pixel(0, 7) != pastRow.pixel(0, 6));
+    QCOMPARE(pastRow.pixel(0, 6), pastRow.pixel(15, 0));
+    const QImage pastRow4 = readPicture(generated("rle4-runs-past-row.bmp"), BOX).picture;
+    QCOMPARE(pastRow4.pixel(0, 7), pastRow4.pixel(2, 7));  // colour 1
+    QCOMPARE(pastRow4.pixel(1, 7), pastRow4.pixel(3, 7));  // colour 2
+    QCOMPARE(pastRow4.pixel(4, 7), pastRow4.pixel(14, 7)); // colour 1
+    QVERIFY(pastRow4.pixel(4, 7) != pastRow4.pixel(15, 7));
+    QCOMPARE(pastRow4.pixel(0, 6), pastRow4.pixel(15, 0)); // colour 0: never reached
     const QImage stopped = readPicture(generated("rle8-one-run.bmp"), BOX).picture;
     QCOMPARE(stopped.pixel(0, 0), stopped.pixel(15, 0)); // never written: first colour
     QVERIFY(stopped.pixel(0, 7) != stopped.pixel(5, 7)); // five pixels of colour 1

@@ -1,18 +1,25 @@
 // Prints, for each file named on the command line, what the picture reader
 // makes of it: a hash of the picture's pixels and its size, or "refused".
 // Run under different MALLOC_PERTURB_ values it shows whether any pixel came
-// from memory the decoder never wrote.
+// from memory the decoder never wrote. With --peak first, it ends with a
+// line "peak N": the most memory the process ever held, in kilobytes.
 #include "files/PictureReader.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    for (const QString& path : application.arguments().mid(1)) {
+    QStringList paths = application.arguments().mid(1);
+    const bool peak = !paths.isEmpty() && paths.front() == QStringLiteral("--peak");
+    if (peak) {
+        paths.pop_front();
+    }
+    for (const QString& path : paths) {
         const vorunda::PictureRead read = vorunda::readPicture(path, QSize(213, 221));
         QByteArray line = QFile::encodeName(path) + ' ';
         if (!read.ok()) {
@@ -27,6 +34,11 @@ int main(int argc, char** argv) {
                     QByteArray::number(read.picture.height()) + ' ' + hash.result().toHex();
         }
         std::puts(line.constData());
+    }
+    if (peak) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak %ld\n", usage.ru_maxrss);
     }
     return 0;
 }

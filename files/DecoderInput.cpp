@@ -1,0 +1,45 @@
+#include "files/DecoderInput.h"
+
+#include "files/IconCheck.h"
+#include "files/PngChunks.h"
+
+namespace vorunda {
+
+namespace {
+
+const QString CUT_SHORT = QStringLiteral("ファイルが途中で切れています。");
+
+} // namespace
+
+QString keepPictureData(QByteArray& bytes) {
+    if (isPngSignature(bytes)) {
+        PngPictureChunks png = pngPictureChunks(bytes);
+        if (png.cutShort) {
+            return CUT_SHORT;
+        }
+        bytes = std::move(png.bytes);
+        return QString();
+    }
+    if (!isIconSignature(bytes)) {
+        return QString();
+    }
+    IconCheck icon = checkIcon(bytes);
+    switch (icon.problem) {
+    case IconProblem::None:
+        bytes = std::move(icon.bytes);
+        return QString();
+    case IconProblem::CutShort:
+        return CUT_SHORT;
+    case IconProblem::Depth:
+        return QStringLiteral("この種類のアイコンには対応していません（%1 ビット）。")
+            .arg(icon.bitsPerPixel);
+    case IconProblem::ColorsUsed:
+        return QStringLiteral("この種類のアイコンには対応していません"
+                              "（%1 ビット、使用色数 %2、上限 256）。")
+            .arg(icon.bitsPerPixel)
+            .arg(icon.colorsUsed);
+    }
+    return QString();
+}
+
+} // namespace vorunda
