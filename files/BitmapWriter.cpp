@@ -2,7 +2,6 @@
 
 #include "files/BitmapFormat.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -29,26 +28,6 @@ void putUint32(char*& out, quint32 value) {
 
 qsizetype paddedRowSize(int width) {
     return (qsizetype(width) * 3 + 3) / 4 * 4;
-}
-
-bool plainWrite(QIODevice& device, QByteArrayView chunk) {
-    return device.write(chunk.data(), chunk.size()) == chunk.size();
-}
-
-// Gives up a save whose write failed: the partial file beside the target is
-// removed and the target left untouched. The reason is the one the system gave
-// for the failed write, which a buffered write often tells only when the
-// remaining data is flushed on the way out.
-QString abandon(QSaveFile& file) {
-    const QString whenWriting =
-        file.error() != QFileDevice::NoError ? file.errorString() : QString();
-    file.cancelWriting();
-    const QString whenCancelled = file.errorString();
-    file.commit(); // after cancelWriting this only discards the partial file
-    if (file.errorString() != whenCancelled) {
-        return file.errorString();
-    }
-    return whenWriting.isEmpty() ? whenCancelled : whenWriting;
 }
 
 } // namespace
@@ -103,27 +82,9 @@ QByteArray encodeBitmap24(const QImage& image) {
 
 SaveOutcome saveBitmapFile(const QImage& image, const QString& path,
                            const ChunkWriter& writeChunk) {
-    const ChunkWriter write = writeChunk ? writeChunk : ChunkWriter(plainWrite);
-    const QByteArray bytes = encodeBitmap24(image);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return SaveOutcome{file.errorString()};
-    }
     // The headers, then one row at a time.
-    const qsizetype headerSize = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
-    const qsizetype rowSize = qMax<qsizetype>(paddedRowSize(image.width()), 1);
-    for (qsizetype offset = 0; offset < bytes.size();) {
-        const qsizetype length = offset == 0 ? headerSize : qMin(rowSize, bytes.size() - offset);
-        if (!write(file, QByteArrayView(bytes).sliced(offset, length))) {
-            return SaveOutcome{abandon(file)};
-        }
-        offset += length;
-    }
-    if (!file.commit()) {
-        return SaveOutcome{file.errorString()};
-    }
-    return SaveOutcome{};
+    return saveAtomically(path, encodeBitmap24(image), FILE_HEADER_SIZE + INFO_HEADER_SIZE,
+                          paddedRowSize(image.width()), writeChunk);
 }
 
 } // namespace vorunda
