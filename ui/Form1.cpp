@@ -2,6 +2,7 @@
 
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "files/ClipboardCommands.h"
 #include "files/FileCommands.h"
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
@@ -10,11 +11,13 @@
 #include "ui/BusyPointer.h"
 #include "ui/CommandAvailability.h"
 #include "ui/PictureBox.h"
+#include "ui/UnsavedWork.h"
 #include "ui/WindowSelectionView.h"
 #include "ui/selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -26,7 +29,8 @@ namespace vorunda {
 
 namespace {
 
-const QString TITLE_SUFFIX = QStringLiteral("- Vorunda");
+// The "[*]" shows as "*" while the picture is changed, and as nothing else.
+const QString TITLE_SUFFIX = QStringLiteral("[*]- Vorunda");
 
 // Takes a drag that carries one local file, as a copy: the file stays where it
 // is whatever the source proposed. While a dialog or message box is open the
@@ -44,6 +48,8 @@ std::optional<QString> takeFileDrag(QDropEvent* event) {
 }
 
 } // namespace
+
+const QString Form1::PASTED_PICTURE_NAME = QStringLiteral("（貼り付けた画像）");
 
 QFont Form1::defaultFont() {
     QFont font(QStringLiteral("IPAPGothic"));
@@ -64,6 +70,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_);
     files_ = std::make_unique<FileCommands>(commonDialog1_, *this);
     help_ = std::make_unique<HelpCommands>(*this);
+    clipboard_ = std::make_unique<ClipboardCommands>(commonDialog1_, *this);
+    // Save when there is a name to save under, else Save As.
+    unsaved_ = std::make_unique<UnsavedWork>(
+        *this, [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
     connectCommands();
 
     // Start-up, before the window is first shown.
@@ -76,12 +86,29 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 Form1::~Form1() = default;
 
 void Form1::connectCommands() {
-    // File menu.
-    connect(mnuLoad_, &QAction::triggered, this, [this] { applyOpen(files_->Open(shownArea())); });
-    connect(mnuSaveu_, &QAction::triggered, this, [this] { files_->Save(picOne_->image()); });
-    connect(mnuSaven_, &QAction::triggered, this,
-            [this] { applySaveAs(files_->SaveAs(picOne_->image())); });
-    connect(mnuEnd_, &QAction::triggered, this, [this] { help_->EndProgram(); });
+    // File menu. A changed picture is offered for saving before it is lost.
+    connect(mnuLoad_, &QAction::triggered, this, [this] {
+        if (unsaved_->mayReplace()) {
+            applyOpen(files_->Open(shownArea()));
+        }
+    });
+    connect(mnuSaveu_, &QAction::triggered, this, &Form1::save);
+    connect(mnuSaven_, &QAction::triggered, this, &Form1::saveAs);
+    connect(mnuEnd_, &QAction::triggered, this, [this] {
+        if (unsaved_->mayEnd()) {
+            help_->EndProgram();
+        }
+    });
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) { unsaved_->sessionEnding(manager); },
+        Qt::DirectConnection);
+    connect(picOne_, &PictureBox::pictureChanged, this, [this] { unsaved_->pictureWritten(); });
+
+    // Edit menu.
+    connect(mnuCopy_, &QAction::triggered, this,
+            [this] { clipboard_->Copy(unsaved_->pictureWithoutDots()); });
+    connect(mnuPaste_, &QAction::triggered, this, &Form1::paste);
 
     // The click protocol: Start, Redo, and any mouse button on the picture,
     // whatever the modifier keys.
@@ -115,10 +142,50 @@ void Form1::connectCommands() {
 }
 
 bool Form1::openFile(const QString& path) {
-    return applyOpen(files_->OpenFile(path, shownArea()));
+    return unsaved_->mayReplace() && applyOpen(files_->OpenFile(path, shownArea()));
 }
 
-bool Form1::applyOpen(const OpenResult& result) {
+bool Form1::pictureChanged() {
+    return unsaved_->changed();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (unsaved_->mayEnd()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool Form1::save() {
+    const bool saved = files_->Save(picOne_->image());
+    if (saved) {
+        unsaved_->keep();
+    }
+    return saved;
+}
+
+bool Form1::saveAs() {
+    const bool saved = files_->SaveAs(picOne_->image());
+    if (saved) {
+        pasted_ = false;
+        unsaved_->keep();
+    }
+    applySaveAs(saved);
+    return saved;
+}
+
+void Form1::paste() {
+    // The question comes only once there is a picture to take the place of
+    // the shown one: a clipboard of text, or a refused picture, change nothing.
+    const OpenResult result = clipboard_->Paste(shownArea());
+    if (result.outcome == OpenResult::Outcome::Read && unsaved_->mayReplace()) {
+        commonDialog1_.fileName.clear();
+        applyOpen(result, true);
+    }
+}
+
+bool Form1::applyOpen(const OpenResult& result, bool pasted) {
     using Outcome = OpenResult::Outcome;
     switch (result.outcome) {
     case Outcome::NoChoice:
@@ -129,6 +196,7 @@ bool Form1::applyOpen(const OpenResult& result) {
     case Outcome::Read:
         picOne_->showPicture(result.picture);
         protocol_->PictureReplaced();
+        pasted_ = pasted;
         showFileNameInTitle();
         for (QLabel* readout : {labX1_, labX2_, labY1_, labY2_}) {
             readout->clear();
@@ -142,6 +210,9 @@ bool Form1::applyOpen(const OpenResult& result) {
     // off: they would shift the picture under the selection's dots.
     capture(*picOne_, state_.engine.origGrid, state_.engine.workGrid);
     const bool read = result.outcome == Outcome::Read;
+    if (read) {
+        unsaved_->keep();
+    }
     if (selectionInProgress(state_.selection.clickStage)) {
         applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileNameDuringSelection
                                       : AvailabilityEvent::OpenGotEmptyFileNameDuringSelection);
@@ -159,7 +230,8 @@ void Form1::applySaveAs(bool saved) {
 }
 
 void Form1::showFileNameInTitle() {
-    setWindowTitle(commonDialog1_.fileName + TITLE_SUFFIX);
+    setWindowTitle((pasted_ ? PASTED_PICTURE_NAME : commonDialog1_.fileName) + TITLE_SUFFIX);
+    unsaved_->changed();
 }
 
 void Form1::pan(void (*panPicture)(PictureSurface&)) {

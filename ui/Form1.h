@@ -20,7 +20,9 @@ class PictureBox;
 class SelectionProtocol;
 class WindowSelectionView;
 class FileCommands;
+class ClipboardCommands;
 class HelpCommands;
+class UnsavedWork;
 struct OpenResult;
 
 // The main window. It owns all program state for its whole life, lays out the
@@ -62,6 +64,9 @@ public:
     QAction* mnuSaveu() const { return mnuSaveu_; }
     QAction* mnuSaven() const { return mnuSaven_; }
     QAction* mnuEnd() const { return mnuEnd_; }
+    QMenu* mnuEdit() const { return mnuEdit_; }
+    QAction* mnuCopy() const { return mnuCopy_; }
+    QAction* mnuPaste() const { return mnuPaste_; }
     QAction* mnuStart() const { return mnuStart_; }
     QAction* mnuYarinaosi() const { return mnuYarinaosi_; }
     QMenu* mnuHelp() const { return mnuHelp_; }
@@ -73,11 +78,20 @@ public:
 
     // Opens the picture file at `path` as Open does once its dialog has given
     // that name; for a file named on the command line or dropped on the
-    // window. Returns false when the file was not read (the user was told,
-    // or cancelled the read); nothing changed then.
+    // window. A changed picture is offered for saving first. Returns false
+    // when the file was not read (the user was told, or cancelled the read
+    // or the question); nothing changed then.
     bool openFile(const QString& path);
 
+    // Whether the picture differs from the one last opened, pasted or saved.
+    bool pictureChanged();
+
+    // The title of a pasted picture, in place of a file's name.
+    static const QString PASTED_PICTURE_NAME;
+
 protected:
+    // The close box asks as Exit does before a changed picture is lost.
+    void closeEvent(QCloseEvent* event) override;
     // One local file dropped on the window opens as Open would open it.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -91,8 +105,13 @@ private:
     void connectCommands();
 
     // What the window does with a command's result.
-    bool applyOpen(const OpenResult& result);
+    bool applyOpen(const OpenResult& result, bool pasted = false);
     void applySaveAs(bool saved);
+    // Save and Save As from their menu items; they say whether they wrote.
+    bool save();
+    bool saveAs();
+    // The clipboard's picture in place of the shown one, as after an Open.
+    void paste();
     void showFileNameInTitle();
     // One pan of picOne under the busy pointer.
     void pan(void (*panPicture)(PictureSurface&));
@@ -124,6 +143,9 @@ private:
     QAction* mnuSaveu_ = nullptr;
     QAction* mnuSaven_ = nullptr;
     QAction* mnuEnd_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
+    QAction* mnuCopy_ = nullptr;
+    QAction* mnuPaste_ = nullptr;
     QAction* mnuStart_ = nullptr;
     QAction* mnuYarinaosi_ = nullptr;
     QMenu* mnuHelp_ = nullptr;
@@ -134,6 +156,9 @@ private:
     std::unique_ptr<SelectionProtocol> protocol_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<HelpCommands> help_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
+    std::unique_ptr<UnsavedWork> unsaved_;
+    bool pasted_ = false; // the picture came from the clipboard, not from a file
 };
 
 } // namespace vorunda

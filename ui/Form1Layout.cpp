@@ -3,6 +3,7 @@
 #include "ui/PictureBox.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +121,13 @@ void Form1::layOutMenus() {
     mnuSaven_ = makeAction(this, "mnuSaven", QStringLiteral("名前を付けて保存(&A)"));
     mnuEnd_ = makeAction(this, "mnuEnd", QStringLiteral("終了(&X)"));
     mnuFile_->addActions({mnuLoad_, mnuSaveu_, mnuSaven_, mnuEnd_});
+    mnuEdit_ = bar->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
+    mnuCopy_ = makeAction(this, "mnuCopy", QStringLiteral("コピー(&C)"));
+    mnuCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuPaste_ = makeAction(this, "mnuPaste", QStringLiteral("貼り付け(&P)"));
+    mnuPaste_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuEdit_->addActions({mnuCopy_, mnuPaste_});
     mnuStart_ = makeAction(this, "mnuStart", QStringLiteral("スタート(&T)"));
     mnuYarinaosi_ = makeAction(this, "mnuYarinaosi", QStringLiteral("やり直し(&R)"));
     bar->addAction(mnuStart_);

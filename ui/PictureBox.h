@@ -57,6 +57,9 @@ signals:
     // the last position on the picture standing, as leaving the box does.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
+    // The picture was written to: once for all the writes of a handler, after
+    // it returned to the event loop.
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +95,8 @@ private:
     QImage image_;
     // A repaint has been asked for and not yet done.
     bool repaintAsked_ = false;
+    // pictureChanged() is on its way and not yet emitted.
+    bool changeToReport_ = false;
 };
 
 } // namespace vorunda

@@ -217,7 +217,8 @@ private slots:
         for (QAction* action : form.menuBar()->actions()) {
             bar << action->text();
         }
-        QCOMPARE(bar, QStringList({"ファイル(&F)", "スタート(&T)", "やり直し(&R)", "ヘルプ(&H)"}));
+        QCOMPARE(bar, QStringList({"ファイル(&F)", "編集(&E)", "スタート(&T)", "やり直し(&R)",
+                                   "ヘルプ(&H)"}));
         QCOMPARE(form.mnuStart()->menu(), nullptr);
         QCOMPARE(form.mnuYarinaosi()->menu(), nullptr);
 
