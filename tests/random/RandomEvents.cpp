@@ -472,7 +472,7 @@ void Driver::menuCommand() {
     static const std::vector<Command> commands = {
         {"Start", XK_t, 0},    {"Redo", XK_r, 0},       {"Open", XK_f, XK_o},
         {"Save", XK_f, XK_s},  {"Save As", XK_f, XK_a}, {"Contents", XK_h, XK_c},
-        {"About", XK_h, XK_v},
+        {"About", XK_h, XK_v}, {"Copy", XK_e, XK_c},    {"Paste", XK_e, XK_p},
     };
     const Command& command = random_.pick(commands);
     note("menu-command", command.name);
@@ -739,6 +739,13 @@ bool Driver::finish() {
             key(XK_f, true);
             std::this_thread::sleep_for(milliseconds(200));
             key(XK_x);
+            // A changed picture is offered for saving first: let it go.
+            std::this_thread::sleep_for(milliseconds(300));
+            const std::vector<TopWindow> asking = topWindows();
+            if (!asking.empty() && asking.back().id != main_.id) {
+                focus(asking.back().id);
+                key(XK_n);
+            }
         }
         std::this_thread::sleep_for(milliseconds(500));
     }
