@@ -3,6 +3,7 @@
 #include "engine/Rounding.h"
 #include "ui/RgbColor.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -226,14 +227,19 @@ void PictureBox::changed() {
     }
     if (!changeToReport_) {
         changeToReport_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                changeToReport_ = false;
-                emit pictureChanged();
-            },
-            Qt::QueuedConnection);
+        // At the repaint's own low priority and after it: the picture is on
+        // the screen before anyone looks at what changed.
+        QCoreApplication::postEvent(this, new QEvent(CHANGE_REPORT), Qt::LowEventPriority);
     }
+}
+
+bool PictureBox::event(QEvent* event) {
+    if (event->type() != CHANGE_REPORT) {
+        return QFrame::event(event);
+    }
+    changeToReport_ = false;
+    emit pictureChanged();
+    return true;
 }
 
 void PictureBox::showPicture(const QImage& picture) {

@@ -2,6 +2,7 @@
 
 #include "engine/PictureSurface.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
 
@@ -58,10 +59,11 @@ signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
     // The picture was written to: once for all the writes of a handler, after
-    // it returned to the event loop.
+    // it returned to the event loop and the picture was repainted.
     void pictureChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -97,6 +99,8 @@ private:
     bool repaintAsked_ = false;
     // pictureChanged() is on its way and not yet emitted.
     bool changeToReport_ = false;
+    // The event that emits it.
+    static constexpr QEvent::Type CHANGE_REPORT = QEvent::Type(QEvent::User + 17);
 };
 
 } // namespace vorunda
