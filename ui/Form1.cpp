@@ -195,6 +195,7 @@ bool Form1::applyOpen(const OpenResult& result, bool pasted) {
         return false;
     case Outcome::Read:
         picOne_->showPicture(result.picture);
+        unsaved_->keep();
         protocol_->PictureReplaced();
         pasted_ = pasted;
         showFileNameInTitle();
@@ -210,9 +211,6 @@ bool Form1::applyOpen(const OpenResult& result, bool pasted) {
     // off: they would shift the picture under the selection's dots.
     capture(*picOne_, state_.engine.origGrid, state_.engine.workGrid);
     const bool read = result.outcome == Outcome::Read;
-    if (read) {
-        unsaved_->keep();
-    }
     if (selectionInProgress(state_.selection.clickStage)) {
         applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileNameDuringSelection
                                       : AvailabilityEvent::OpenGotEmptyFileNameDuringSelection);

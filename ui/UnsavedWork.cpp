@@ -52,7 +52,7 @@ UnsavedWork::UnsavedWork(Form1& form, std::function<bool()> save)
 
 void UnsavedWork::keep() {
     copyPixels(form_.picOne()->image(), kept_);
-    changed();
+    showMark(false);
 }
 
 bool UnsavedWork::changed() {
@@ -63,11 +63,17 @@ bool UnsavedWork::changed() {
         withoutDots(withoutDots_);
         differs = !samePixels(withoutDots_, kept_);
     }
-    // Only a title with the mark's place can show it.
-    if (form_.windowTitle().contains(QStringLiteral("[*]"))) {
-        form_.setWindowModified(differs);
-    }
+    showMark(differs);
     return differs;
+}
+
+void UnsavedWork::showMark(bool changed) {
+    // Only a title with the mark's place can show it. Setting the same state
+    // again would set the title again.
+    if (form_.isWindowModified() != changed &&
+        form_.windowTitle().contains(QStringLiteral("[*]"))) {
+        form_.setWindowModified(changed);
+    }
 }
 
 void UnsavedWork::pictureWritten() {

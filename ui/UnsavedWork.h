@@ -46,6 +46,8 @@ public:
     void sessionEnding(QSessionManager& manager);
 
 private:
+    // The title's mark.
+    void showMark(bool changed);
     // picture with the dots of a selection in progress written back.
     void withoutDots(QImage& picture) const;
 
