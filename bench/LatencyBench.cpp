@@ -395,6 +395,14 @@ int run(int repetitions) {
     };
     std::vector<long> clickFaults;
     std::vector<long> openFaults;
+    // After each change the window compares the picture with the one last
+    // opened or saved. Its floor: two equal pictures of the box's size
+    // compared on plain memory; the check paints nothing.
+    Samples checks;
+    std::vector<double> checkFloor;
+    const std::vector<std::uint32_t> keptPixels(std::size_t(BOX_W) * BOX_H, 0x00F0F0F0u);
+    const std::vector<std::uint32_t> shownPixels = keptPixels;
+    volatile bool sameMemory = false;
     const std::pair<const char*, QPushButton*> pans[] = {{"pan up", form.cmdUe()},
                                                          {"pan down", form.cmdSita()},
                                                          {"pan left", form.cmdHidari()},
@@ -405,6 +413,8 @@ int run(int repetitions) {
         session.operation("Open 213 x 221", [&] { session.command(form.mnuLoad(), smallPath); });
         openFaults.push_back(minorFaults() - faultsBeforeOpen);
         session.operation("Start", [&] { session.command(form.mnuStart()); });
+        QApplication::processEvents();
+        checks["during a selection"].push_back(timed([&] { form.pictureChanged(); }));
         session.click(FIRST_END);
         session.click(SECOND_END);
         QApplication::processEvents();
@@ -440,6 +450,8 @@ int run(int repetitions) {
         session.operation("undo: pan", [&] { session.command(form.mnuUndo()); });
         session.operation("reapply: pan", [&] { session.command(form.mnuReapply()); });
         session.operation("Save As", [&] { session.command(form.mnuSaven(), savePath); });
+        checks["unchanged"].push_back(timed([&] { form.pictureChanged(); }));
+        checkFloor.push_back(timed([&] { sameMemory = keptPixels == shownPixels; }));
         session.operation("Open 3000 x 3000", [&] { session.command(form.mnuLoad(), largePath); });
 
         const auto& s = form.state().selection;
@@ -520,6 +532,14 @@ int run(int repetitions) {
         std::printf("%-40s %9.3f %9.3f %9.3f %6.1fx %9.3f\n", name, median,
                     percentile(took.at(name), 0.9), floorMedian, median / floorMedian,
                     percentile(session.handlers.at(name), 0.5));
+    }
+    std::printf("\nwhether the picture changed, milliseconds (floor: two equal pictures compared\n"
+                "on plain memory, %.4f)\n",
+                percentile(checkFloor, 0.5));
+    for (const char* name : {"unchanged", "during a selection"}) {
+        const double median = percentile(checks.at(name), 0.5);
+        std::printf("%-18s %9.4f %9.4f %6.1fx\n", name, median, percentile(checks.at(name), 0.9),
+                    median / percentile(checkFloor, 0.5));
     }
     std::printf("\n");
     printFaults("a third click", clickFaults);

@@ -1,9 +1,7 @@
 #include "files/BitmapWriter.h"
 
 #include "files/BitmapFormat.h"
-#include "files/SaveFailure.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -30,17 +28,6 @@ void putUint32(char*& out, quint32 value) {
 
 qsizetype paddedRowSize(int width) {
     return (qsizetype(width) * 3 + 3) / 4 * 4;
-}
-
-bool plainWrite(QIODevice& device, QByteArrayView chunk) {
-    return device.write(chunk.data(), chunk.size()) == chunk.size();
-}
-
-// Gives up a save whose write failed: the partial file beside the target is
-// removed and the target left untouched.
-void abandon(QSaveFile& file) {
-    file.cancelWriting();
-    file.commit(); // after cancelWriting this only discards the partial file
 }
 
 } // namespace
@@ -95,30 +82,9 @@ QByteArray encodeBitmap24(const QImage& image) {
 
 SaveOutcome saveBitmapFile(const QImage& image, const QString& path,
                            const ChunkWriter& writeChunk) {
-    const ChunkWriter write = writeChunk ? writeChunk : ChunkWriter(plainWrite);
-    const QByteArray bytes = encodeBitmap24(image);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return SaveOutcome{saveFailureReason(path, SaveStep::Create)};
-    }
     // The headers, then one row at a time.
-    const qsizetype headerSize = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
-    const qsizetype rowSize = qMax<qsizetype>(paddedRowSize(image.width()), 1);
-    for (qsizetype offset = 0; offset < bytes.size();) {
-        const qsizetype length = offset == 0 ? headerSize : qMin(rowSize, bytes.size() - offset);
-        if (!write(file, QByteArrayView(bytes).sliced(offset, length))) {
-            // Told before the partial file goes, which may free what ran out.
-            const QString reason = saveFailureReason(path, SaveStep::Write);
-            abandon(file);
-            return SaveOutcome{reason};
-        }
-        offset += length;
-    }
-    if (!file.commit()) {
-        return SaveOutcome{saveFailureReason(path, SaveStep::Commit)};
-    }
-    return SaveOutcome{};
+    return saveAtomically(path, encodeBitmap24(image), FILE_HEADER_SIZE + INFO_HEADER_SIZE,
+                          paddedRowSize(image.width()), writeChunk);
 }
 
 } // namespace vorunda

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "files/AtomicSave.h"
+
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QImage>
 #include <QString>
-#include <functional>
-
-class QIODevice;
 
 namespace vorunda {
 
@@ -15,16 +13,6 @@ namespace vorunda {
 // green, red, each row padded with zero bytes to a multiple of 4. Every color
 // is kept exactly; an alpha channel, if any, is dropped.
 QByteArray encodeBitmap24(const QImage& image);
-
-// Writes one piece of the file to the device; false when the write failed.
-using ChunkWriter = std::function<bool(QIODevice& device, QByteArrayView chunk)>;
-
-// What became of a save: empty when the file is written, else why not.
-struct SaveOutcome {
-    QString failure;
-
-    bool ok() const { return failure.isEmpty(); }
-};
 
 // Saves the picture as a 24-bit bitmap under exactly `path` (no extension
 // added). The file is written beside its target and put in place only once it

@@ -18,17 +18,23 @@ bool CommonDialog1::showOpen(QWidget* parent) {
 
 bool CommonDialog1::showSave(QWidget* parent) {
     const bool confirmOverwrite = (options & OVERWRITE_PROMPT) != 0;
+    qsizetype index = filterIndex - 1;
     const std::optional<QString> chosen =
-        prompts_->askSaveFileName(parent, fileName, nameFiltersOf(filter), confirmOverwrite);
+        prompts_->askSaveFileName(parent, fileName, nameFiltersOf(filter), confirmOverwrite, index);
     if (!chosen) {
         return false;
     }
     fileName = *chosen;
+    filterIndex = static_cast<int>(index) + 1;
     return true;
 }
 
 void CommonDialog1::warn(QWidget* parent, const QString& message) {
     prompts_->warn(parent, message);
+}
+
+SaveChangesAnswer CommonDialog1::askSaveChanges(QWidget* parent, const QString& question) {
+    return prompts_->askSaveChanges(parent, question);
 }
 
 void CommonDialog1::setPrompts(std::unique_ptr<FilePrompts> prompts) {

@@ -30,6 +30,9 @@ public:
     QString fileName;
     QString filter;
     int options = 0;
+    // Which pair of the filter the Save As dialog shows selected, 1 the first;
+    // after a name was chosen, the pair the user left selected.
+    int filterIndex = 1;
 
     // Show the dialog, modal over `parent`, with the current file name proposed
     // and the filter as its list of types. When the user chooses a file its
@@ -40,6 +43,8 @@ public:
 
     // Tells the user that a file could not be read or written.
     void warn(QWidget* parent, const QString& message);
+    // Asks whether to save changes before they are lost.
+    SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& question);
 
     // Replaces what the component shows (the dialogs and the warning); tests
     // put a stand-in here. The program keeps the real one.

@@ -1,7 +1,6 @@
 #include "files/FileCommands.h"
 
 #include "files/BackgroundRead.h"
-#include "files/BitmapWriter.h"
 #include "files/CommonDialog1.h"
 #include "files/PictureReader.h"
 
@@ -17,13 +16,17 @@ QString shownPath(const QString& path) {
 
 } // namespace
 
-FileCommands::FileCommands(CommonDialog1& dialog, QWidget& window)
-    : dialog_(dialog), window_(window) {}
+FileCommands::FileCommands(CommonDialog1& dialog, QWidget& window, ReadWorker& reader)
+    : dialog_(dialog), window_(window), readWorker_(reader) {}
 
 OpenResult FileCommands::Open(QSize shownArea) {
+    // Save As may have left its own filter, with PNG: an Open that opens
+    // nothing leaves it as it was, as it leaves the name.
+    const QString previousFilter = dialog_.filter;
     dialog_.filter = BITMAP_FILTER;
     const QString previousName = dialog_.fileName;
     if (!dialog_.showOpen(&window_)) {
+        dialog_.filter = previousFilter;
         return {OpenResult::Outcome::NoChoice, {}};
     }
     // A chosen name becomes current only once its file has been read: Save
@@ -33,7 +36,11 @@ OpenResult FileCommands::Open(QSize shownArea) {
     if (!chosenName.isEmpty()) {
         dialog_.fileName = previousName;
     }
-    return OpenFile(chosenName, shownArea);
+    OpenResult result = OpenFile(chosenName, shownArea);
+    if (result.outcome == OpenResult::Outcome::NotRead) {
+        dialog_.filter = previousFilter;
+    }
+    return result;
 }
 
 OpenResult FileCommands::OpenFile(const QString& path, QSize shownArea) {
@@ -63,25 +70,32 @@ bool FileCommands::SaveAs(const QImage& picture) {
     dialog_.options = CommonDialog1::OVERWRITE_PROMPT;
     const QString previousName = dialog_.fileName;
     const QString previousFilter = dialog_.filter;
+    const int previousFilterIndex = dialog_.filterIndex;
     dialog_.fileName = QStringLiteral("title1");
-    dialog_.filter = BITMAP_FILTER;
+    dialog_.filter = SAVE_FILTER;
+    dialog_.filterIndex = 1; // the bitmap, as always before PNG was offered
 
     // A file that could not be written counts as no choice at all: the
     // previous name stays current, so Save keeps writing where it wrote before.
-    const bool saved = dialog_.showSave(&window_) && writePicture(picture, dialog_.fileName);
+    bool saved = dialog_.showSave(&window_);
+    const SaveFormat format = formatOfSave(dialog_.fileName, dialog_.filterIndex);
+    saved = saved && writePicture(picture, dialog_.fileName, format);
     if (!saved) {
         dialog_.fileName = previousName;
         dialog_.filter = previousFilter;
+        dialog_.filterIndex = previousFilterIndex;
+        return false;
     }
-    return saved;
+    savedFormat_ = format;
+    return true;
 }
 
-void FileCommands::Save(const QImage& picture) {
-    writePicture(picture, dialog_.fileName);
+bool FileCommands::Save(const QImage& picture) {
+    return writePicture(picture, dialog_.fileName, savedFormat_);
 }
 
-bool FileCommands::writePicture(const QImage& picture, const QString& path) {
-    const SaveOutcome outcome = saveBitmapFile(picture, path);
+bool FileCommands::writePicture(const QImage& picture, const QString& path, SaveFormat format) {
+    const SaveOutcome outcome = savePictureFile(picture, path, format);
     if (outcome.ok()) {
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/ReadWorker.h"
+#include "files/SaveFormat.h"
 
 #include <QImage>
 #include <QSize>
@@ -39,7 +40,9 @@ struct OpenResult {
 class FileCommands {
 public:
     // `window` is the parent of every dialog and message box.
-    FileCommands(CommonDialog1& dialog, QWidget& window);
+    // `reader` reads the pictures Open shows, one at a time with any other
+    // reads it runs.
+    FileCommands(CommonDialog1& dialog, QWidget& window, ReadWorker& reader);
 
     // Asks for a picture file and reads it, for a picture box whose inner
     // area is `shownArea`: only that much of the picture is ever shown.
@@ -51,23 +54,28 @@ public:
     // The file is read on a worker thread while the window waits
     // (files/BackgroundRead.h). On success the path becomes the file name.
     OpenResult OpenFile(const QString& path, QSize shownArea);
-    // Asks for a name and writes `picture` under it. Returns whether it was
-    // written; if not, the previous name and filter are current again.
+    // Asks for a name and a type and writes `picture` under it: a Windows
+    // bitmap, or PNG when that type was left selected or the name ends in
+    // ".png" (formatOfSave). Returns whether it was written; if not, the
+    // previous name, filter and type are current again.
     bool SaveAs(const QImage& picture);
-    // Writes `picture` again under the current name.
-    void Save(const QImage& picture);
+    // Writes `picture` again under the current name, in the format of the
+    // last Save As that wrote. Returns whether it was written.
+    bool Save(const QImage& picture);
 
 private:
     // Writes `picture` under `path`; tells the user and returns false when the
     // file could not be written.
-    bool writePicture(const QImage& picture, const QString& path);
+    bool writePicture(const QImage& picture, const QString& path, SaveFormat format);
 
     CommonDialog1& dialog_;
     QWidget& window_;
-    ReadWorker readWorker_; // reads the pictures Open shows
+    ReadWorker& readWorker_;
+    SaveFormat savedFormat_ = SaveFormat::Bitmap; // what Save writes
 };
 
-// The filter both dialogs offer: Windows bitmaps.
+// The filter the Open dialog offers: Windows bitmaps. (Save As offers
+// SAVE_FILTER, bitmaps and PNG.)
 inline const QString BITMAP_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
 
 } // namespace vorunda

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vorunda {
 
@@ -19,8 +20,11 @@ void useQtDialog(QFileDialog& dialog, NameOnlyIconProvider& icons) {
 }
 
 std::optional<QString> runFileDialog(QFileDialog& dialog, const QString& proposedName,
-                                     const QStringList& nameFilters) {
+                                     const QStringList& nameFilters, qsizetype filterIndex = 0) {
     dialog.setNameFilters(nameFilters);
+    if (filterIndex > 0 && filterIndex < nameFilters.size()) {
+        dialog.selectNameFilter(nameFilters[filterIndex]);
+    }
     // A full path also moves the dialog to that file's folder.
     if (!proposedName.isEmpty()) {
         dialog.selectFile(proposedName);
@@ -49,18 +53,44 @@ std::optional<QString> QtFilePrompts::askOpenFileName(QWidget* parent, const QSt
 
 std::optional<QString> QtFilePrompts::askSaveFileName(QWidget* parent, const QString& proposedName,
                                                       const QStringList& nameFilters,
-                                                      bool confirmOverwrite) {
+                                                      bool confirmOverwrite,
+                                                      qsizetype& filterIndex) {
     NameOnlyIconProvider icons;
     QFileDialog dialog(parent);
     useQtDialog(dialog, icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-    return runFileDialog(dialog, proposedName, nameFilters);
+    std::optional<QString> chosen = runFileDialog(dialog, proposedName, nameFilters, filterIndex);
+    if (chosen) {
+        filterIndex = qMax<qsizetype>(nameFilters.indexOf(dialog.selectedNameFilter()), 0);
+    }
+    return chosen;
 }
 
 void QtFilePrompts::warn(QWidget* parent, const QString& message) {
     QMessageBox::warning(parent, QStringLiteral("Vorunda"), message);
+}
+
+SaveChangesAnswer QtFilePrompts::askSaveChanges(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorunda"), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("保存する(&S)"), QMessageBox::AcceptRole);
+    QPushButton* dontSave =
+        box.addButton(QStringLiteral("保存しない(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    // Enter saves; Escape and the close box cancel, so that no key pressed by
+    // chance lets the changes go.
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) {
+        return SaveChangesAnswer::Save;
+    }
+    if (box.clickedButton() == dontSave) {
+        return SaveChangesAnswer::DontSave;
+    }
+    return SaveChangesAnswer::Cancel;
 }
 
 } // namespace vorunda

@@ -8,8 +8,17 @@ class QWidget;
 
 namespace vorunda {
 
+// What the user answers when asked whether to save changes before they would
+// be lost.
+enum class SaveChangesAnswer {
+    Save,     // save them first, then go on
+    DontSave, // let them go and go on
+    Cancel,   // go back to the picture: nothing happens
+};
+
 // Everything the file commands ask or tell the user: the Open and Save As
-// dialogs and the warning when a file cannot be read or written. The program
+// dialogs, the warning when a file cannot be read or written, and the question
+// before changes would be lost. The program
 // always uses QtFilePrompts; tests put a stand-in in its place so that the
 // commands run offscreen without a modal window.
 class FilePrompts {
@@ -24,17 +33,24 @@ public:
                                                    const QStringList& nameFilters) = 0;
 
     // As above for the Save As dialog; with `confirmOverwrite` the dialog asks
-    // before it returns the name of a file that already exists.
+    // before it returns the name of a file that already exists. `filterIndex`
+    // (0 the first of `nameFilters`) is the type shown selected and, once a
+    // name is chosen, the type the user left selected.
     virtual std::optional<QString> askSaveFileName(QWidget* parent, const QString& proposedName,
                                                    const QStringList& nameFilters,
-                                                   bool confirmOverwrite) = 0;
+                                                   bool confirmOverwrite,
+                                                   qsizetype& filterIndex) = 0;
 
     // Tells the user that something went wrong, and waits until they have read it.
     virtual void warn(QWidget* parent, const QString& message) = 0;
+
+    // Asks `question` with three answers: save, don't save, cancel.
+    virtual SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& question) = 0;
 };
 
 // The real prompts: Qt's own (non-native, so they look and behave the same on
-// every desktop) file dialogs and a warning message box. The program sets no
+// every desktop) file dialogs, a warning message box and a question box with
+// Japanese buttons. The program sets no
 // title, no initial folder and no default suffix: the dialogs use Qt's
 // defaults, and a name the user types comes back without an added extension.
 class QtFilePrompts : public FilePrompts {
@@ -42,9 +58,10 @@ public:
     std::optional<QString> askOpenFileName(QWidget* parent, const QString& proposedName,
                                            const QStringList& nameFilters) override;
     std::optional<QString> askSaveFileName(QWidget* parent, const QString& proposedName,
-                                           const QStringList& nameFilters,
-                                           bool confirmOverwrite) override;
+                                           const QStringList& nameFilters, bool confirmOverwrite,
+                                           qsizetype& filterIndex) override;
     void warn(QWidget* parent, const QString& message) override;
+    SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& question) override;
 };
 
 } // namespace vorunda

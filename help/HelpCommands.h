@@ -33,7 +33,9 @@ public:
     void PressHelpKey();
     // Click of mnuVersion: a fresh About window at its computed place, modal.
     void ShowAbout();
-    // Click of mnuEnd: ends the program at once, asking nothing.
+    // Click of mnuEnd: ends the program at once, asking nothing. (The main
+    // window first offers a changed picture for saving, and calls this only
+    // when the user let it go or had it saved.)
     void EndProgram();
 
 private:

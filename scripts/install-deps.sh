@@ -14,13 +14,14 @@ packages=(
     fonts-ipafont-gothic qt6-translations-l10n
 )
 # The tests and the benchmarks: the test libraries, a private X display with
-# real input for the end-to-end tests, pictures made and compared with
-# ImageMagick, the installation checks, and clang for the fuzz target.
+# real input for the end-to-end tests, another program's clipboard (xclip),
+# pictures made and compared with ImageMagick, the installation checks, and
+# clang for the fuzz target.
 if [ "${1:-test}" != run ]; then
     packages+=(
         git libgtest-dev libgmock-dev libbenchmark-dev
         libx11-dev libxtst-dev
-        xvfb xauth xdotool x11-utils imagemagick
+        xvfb xauth xdotool x11-utils imagemagick xclip
         appstream desktop-file-utils dpkg-dev file
         clang-14 libclang-rt-14-dev
     )

@@ -2,6 +2,7 @@
 
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "files/ClipboardCommands.h"
 #include "files/FileCommands.h"
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
@@ -10,11 +11,13 @@
 #include "ui/BusyPointer.h"
 #include "ui/CommandAvailability.h"
 #include "ui/PictureBox.h"
+#include "ui/UnsavedWork.h"
 #include "ui/WindowSelectionView.h"
 #include "ui/selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -28,9 +31,15 @@ namespace vorunda {
 
 namespace {
 
-const QString TITLE_SUFFIX = QStringLiteral("- Vorunda");
+// The "[*]" shows as "*" while the picture is changed, and as nothing else.
+const QString TITLE_SUFFIX = QStringLiteral("[*]- Vorunda");
 // Whether the third click's preview shows, in the desktop's settings store.
 const QString PREVIEW_SETTING = QStringLiteral("preview/shown");
+
+// An Open that the user stopped before anything was read: nothing changes.
+OpenResult notReplaced() {
+    return {OpenResult::Outcome::NotRead, {}};
+}
 
 // Takes a drag that carries one local file, as a copy: the file stays where it
 // is whatever the source proposed. While a dialog or message box is open the
@@ -49,6 +58,8 @@ std::optional<QString> takeFileDrag(QDropEvent* event) {
 
 } // namespace
 
+const QString Form1::PASTED_PICTURE_NAME = QStringLiteral("（貼り付けた画像）");
+
 QFont Form1::defaultFont() {
     QFont font(QStringLiteral("IPAPGothic"));
     font.setPointSize(9);
@@ -66,8 +77,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), history_(std::make_unique<S
 
     selectionView_ = std::make_unique<WindowSelectionView>(*this);
     protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_);
-    files_ = std::make_unique<FileCommands>(commonDialog1_, *this);
+    files_ = std::make_unique<FileCommands>(commonDialog1_, *this, readWorker_);
     help_ = std::make_unique<HelpCommands>(*this);
+    clipboard_ = std::make_unique<ClipboardCommands>(commonDialog1_, *this, readWorker_);
+    // Save when there is a name to save under, else Save As.
+    unsaved_ = std::make_unique<UnsavedWork>(
+        *this, [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
     connectCommands();
 
     // Start-up, before the window is first shown.
@@ -80,16 +95,28 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), history_(std::make_unique<S
 Form1::~Form1() = default;
 
 void Form1::connectCommands() {
-    // File menu.
+    // File menu. A changed picture is offered for saving before it is lost.
     connect(mnuLoad_, &QAction::triggered, this, [this] {
-        if (!opening_) {
-            runOpen([this] { return files_->Open(shownArea()); });
+        runOpen(
+            [this] { return unsaved_->mayReplace() ? files_->Open(shownArea()) : notReplaced(); });
+    });
+    connect(mnuSaveu_, &QAction::triggered, this, &Form1::save);
+    connect(mnuSaven_, &QAction::triggered, this, &Form1::saveAs);
+    connect(mnuEnd_, &QAction::triggered, this, [this] {
+        if (unsaved_->mayEnd()) {
+            help_->EndProgram();
         }
     });
-    connect(mnuSaveu_, &QAction::triggered, this, [this] { files_->Save(picOne_->image()); });
-    connect(mnuSaven_, &QAction::triggered, this,
-            [this] { applySaveAs(files_->SaveAs(picOne_->image())); });
-    connect(mnuEnd_, &QAction::triggered, this, [this] { help_->EndProgram(); });
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) { unsaved_->sessionEnding(manager); },
+        Qt::DirectConnection);
+    connect(picOne_, &PictureBox::pictureChanged, this, [this] { unsaved_->pictureWritten(); });
+
+    // Edit menu: the picture to and from the clipboard.
+    connect(mnuCopy_, &QAction::triggered, this,
+            [this] { clipboard_->Copy(unsaved_->pictureWithoutDots()); });
+    connect(mnuPaste_, &QAction::triggered, this, &Form1::paste);
 
     // Edit menu: each squeeze, pan and Redo is a step to take back and again;
     // the preview of the third click is on unless the user turned it off.
@@ -143,12 +170,17 @@ bool Form1::openFile(const QString& path) {
         pendingOpen_ = path;
         return false;
     }
-    return runOpen([this, &path] { return files_->OpenFile(path, shownArea()); });
+    return runOpen([this, &path] {
+        return unsaved_->mayReplace() ? files_->OpenFile(path, shownArea()) : notReplaced();
+    });
 }
 
-bool Form1::runOpen(const std::function<OpenResult()>& open) {
+bool Form1::runOpen(const std::function<OpenResult()>& open, bool pasted) {
+    if (opening_) {
+        return false; // the menu's Open or a paste while an Open is under way
+    }
     opening_ = true;
-    const bool opened = applyOpen(open());
+    const bool opened = applyOpen(open(), pasted);
     opening_ = false;
     if (pendingOpen_) {
         QMetaObject::invokeMethod(
@@ -158,7 +190,52 @@ bool Form1::runOpen(const std::function<OpenResult()>& open) {
     return opened;
 }
 
-bool Form1::applyOpen(const OpenResult& result) {
+bool Form1::pictureChanged() {
+    return unsaved_->changed();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (unsaved_->mayEnd()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool Form1::save() {
+    const bool saved = files_->Save(picOne_->image());
+    if (saved) {
+        unsaved_->keep();
+    }
+    return saved;
+}
+
+bool Form1::saveAs() {
+    const bool saved = files_->SaveAs(picOne_->image());
+    if (saved) {
+        pasted_ = false;
+        unsaved_->keep();
+    }
+    applySaveAs(saved);
+    return saved;
+}
+
+void Form1::paste() {
+    // The question comes only once there is a picture to take the place of
+    // the shown one: a clipboard of text, or a refused picture, change nothing.
+    runOpen(
+        [this] {
+            const OpenResult result = clipboard_->Paste(shownArea());
+            if (result.outcome != OpenResult::Outcome::Read || !unsaved_->mayReplace()) {
+                return notReplaced();
+            }
+            commonDialog1_.fileName.clear();
+            return result;
+        },
+        true);
+}
+
+bool Form1::applyOpen(const OpenResult& result, bool pasted) {
     using Outcome = OpenResult::Outcome;
     switch (result.outcome) {
     case Outcome::NoChoice:
@@ -168,8 +245,10 @@ bool Form1::applyOpen(const OpenResult& result) {
         return false;
     case Outcome::Read:
         picOne_->showPicture(result.picture);
+        unsaved_->keep();
         protocol_->PictureReplaced();
         history_->clear();
+        pasted_ = pasted;
         showFileNameInTitle();
         for (QLabel* readout : {labX1_, labX2_, labY1_, labY2_}) {
             readout->clear();
@@ -201,7 +280,8 @@ void Form1::applySaveAs(bool saved) {
 }
 
 void Form1::showFileNameInTitle() {
-    setWindowTitle(commonDialog1_.fileName + TITLE_SUFFIX);
+    setWindowTitle((pasted_ ? PASTED_PICTURE_NAME : commonDialog1_.fileName) + TITLE_SUFFIX);
+    unsaved_->changed();
 }
 
 void Form1::pan(PanDirection direction) {

@@ -2,6 +2,7 @@
 
 #include "engine/PictureSurface.h"
 #include "files/CommonDialog1.h"
+#include "files/ReadWorker.h"
 #include "ui/selection/AvailabilityEvent.h"
 #include "ui/selection/ProgramState.h"
 
@@ -23,9 +24,11 @@ class PictureBox;
 class SelectionProtocol;
 class WindowSelectionView;
 class FileCommands;
+class ClipboardCommands;
 class HelpCommands;
 class StepHistory;
 enum class PanDirection;
+class UnsavedWork;
 struct OpenResult;
 
 // The main window. It owns all program state for its whole life, lays out the
@@ -71,6 +74,8 @@ public:
     QAction* mnuUndo() const { return mnuUndo_; }
     QAction* mnuReapply() const { return mnuReapply_; }
     QAction* mnuPreview() const { return mnuPreview_; }
+    QAction* mnuCopy() const { return mnuCopy_; }
+    QAction* mnuPaste() const { return mnuPaste_; }
     QAction* mnuStart() const { return mnuStart_; }
     QAction* mnuYarinaosi() const { return mnuYarinaosi_; }
     QMenu* mnuHelp() const { return mnuHelp_; }
@@ -84,11 +89,20 @@ public:
 
     // Opens the picture file at `path` as Open does once its dialog has given
     // that name; for a file named on the command line or dropped on the
-    // window. Returns false when the file was not read (the user was told,
-    // or cancelled the read); nothing changed then.
+    // window. A changed picture is offered for saving first. Returns false
+    // when the file was not read (the user was told, or cancelled the read
+    // or the question); nothing changed then.
     bool openFile(const QString& path);
 
+    // Whether the picture differs from the one last opened, pasted or saved.
+    bool pictureChanged();
+
+    // The title of a pasted picture, in place of a file's name.
+    static const QString PASTED_PICTURE_NAME;
+
 protected:
+    // The close box asks as Exit does before a changed picture is lost.
+    void closeEvent(QCloseEvent* event) override;
     // One local file dropped on the window opens as Open would open it.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -103,12 +117,19 @@ private:
 
     // Runs one Open and applies it. The read lets posted events through
     // while it waits (a drop, a queued file): an Open they ask for waits
-    // until this one has been applied, and the menu's Open is ignored then.
-    bool runOpen(const std::function<OpenResult()>& open);
+    // until this one has been applied, and the menu's Open and a paste are
+    // ignored then.
+    // A paste is applied as an Open that names no file.
+    bool runOpen(const std::function<OpenResult()>& open, bool pasted = false);
 
     // What the window does with a command's result.
-    bool applyOpen(const OpenResult& result);
+    bool applyOpen(const OpenResult& result, bool pasted = false);
     void applySaveAs(bool saved);
+    // Save and Save As from their menu items; they say whether they wrote.
+    bool save();
+    bool saveAs();
+    // The clipboard's picture in place of the shown one, as after an Open.
+    void paste();
     void showFileNameInTitle();
     // One pan of picOne under the busy pointer.
     void pan(PanDirection direction);
@@ -150,6 +171,8 @@ private:
     QAction* mnuUndo_ = nullptr;
     QAction* mnuReapply_ = nullptr;
     QAction* mnuPreview_ = nullptr;
+    QAction* mnuCopy_ = nullptr;
+    QAction* mnuPaste_ = nullptr;
     QAction* mnuStart_ = nullptr;
     QAction* mnuYarinaosi_ = nullptr;
     QMenu* mnuHelp_ = nullptr;
@@ -158,9 +181,15 @@ private:
 
     std::unique_ptr<WindowSelectionView> selectionView_;
     std::unique_ptr<SelectionProtocol> protocol_;
+    // The one thread that reads pictures, for Open and Paste alike; it goes
+    // after them, stopping a read under way.
+    ReadWorker readWorker_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<StepHistory> history_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
+    std::unique_ptr<UnsavedWork> unsaved_;
+    bool pasted_ = false; // the picture came from the clipboard, not from a file
 };
 
 } // namespace vorunda

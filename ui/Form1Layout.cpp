@@ -130,10 +130,16 @@ void Form1::layOutMenus() {
     mnuReapply_ = makeAction(this, "mnuReapply", QStringLiteral("再実行(&R)"));
     mnuReapply_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    mnuPreview_ = makeAction(this, "mnuPreview", QStringLiteral("縮みのプレビュー(&P)"));
+    mnuCopy_ = makeAction(this, "mnuCopy", QStringLiteral("コピー(&C)"));
+    mnuCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuPaste_ = makeAction(this, "mnuPaste", QStringLiteral("貼り付け(&P)"));
+    mnuPaste_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuPreview_ = makeAction(this, "mnuPreview", QStringLiteral("縮みのプレビュー(&V)"));
     mnuPreview_->setCheckable(true);
     mnuPreview_->setChecked(true);
     mnuEdit_->addActions({mnuUndo_, mnuReapply_});
+    mnuEdit_->addSeparator();
+    mnuEdit_->addActions({mnuCopy_, mnuPaste_});
     mnuEdit_->addSeparator();
     mnuEdit_->addAction(mnuPreview_);
     mnuStart_ = makeAction(this, "mnuStart", QStringLiteral("スタート(&T)"));

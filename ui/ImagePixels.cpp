@@ -14,16 +14,12 @@ namespace vorunda {
 
 namespace {
 
-// Color keeps red in the low byte and QRgb blue, and QRgb's top byte is an
-// opaque alpha where Color's is 0: between the two, red and blue swap places
-// and the top byte is set anew.
-std::uint32_t swapRedBlue(std::uint32_t pixel, std::uint32_t top) {
-    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu) | top;
-}
+// The single-pixel versions beside the ones below.
+using vorunda::fromRgb;
+using vorunda::swapRedBlue;
+using vorunda::toRgb;
 
-constexpr std::uint32_t OPAQUE = 0xFF000000u;
-
-// The same for `count` pixels at once, four at a time where the processor
+// swapRedBlue (ui/RgbColor.h) for `count` pixels at once, four at a time where the processor
 // allows: the pans and capture turn some 50,000 pixels each way.
 void swapRedBlue(const std::uint32_t* in, std::uint32_t* out, int count, std::uint32_t top) {
     int i = 0;
@@ -66,14 +62,6 @@ Clipped clip(int start, int count, int extent) {
 }
 
 } // namespace
-
-QRgb toRgb(Color color) {
-    return swapRedBlue(static_cast<std::uint32_t>(color), OPAQUE);
-}
-
-Color fromRgb(QRgb rgb) {
-    return static_cast<Color>(swapRedBlue(rgb, 0));
-}
 
 void readImageBlock(const QImage& image, PixelBlock block, Color* colors, std::ptrdiff_t stride) {
     const Clipped columns = clip(block.x, block.width, image.width());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
+#include "ui/RgbColor.h"
 
 #include <QImage>
 #include <cstddef>
@@ -10,9 +11,7 @@ namespace vorunda {
 // The picture surface's pixel operations on an opaque RGB32 image whose size
 // is the whole area: the picture box's kept image and its preview layers
 // share them. Colors and QRgb differ in the places of red and blue and in the
-// top byte (0 in a color, an opaque alpha in QRgb).
-QRgb toRgb(Color color);
-Color fromRgb(QRgb rgb);
+// top byte (ui/RgbColor.h).
 
 // As PictureSurface::readBlock and writeBlock, the image's size being the
 // area. The writes return whether any pixel was written.

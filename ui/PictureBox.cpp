@@ -3,6 +3,7 @@
 #include "engine/Rounding.h"
 #include "ui/ImagePixels.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -105,6 +106,21 @@ void PictureBox::changed() {
         repaintAsked_ = true;
         update();
     }
+    if (!changeToReport_) {
+        changeToReport_ = true;
+        // At the repaint's own low priority and after it: the picture is on
+        // the screen before anyone looks at what changed.
+        QCoreApplication::postEvent(this, new QEvent(CHANGE_REPORT), Qt::LowEventPriority);
+    }
+}
+
+bool PictureBox::event(QEvent* event) {
+    if (event->type() != CHANGE_REPORT) {
+        return QFrame::event(event);
+    }
+    changeToReport_ = false;
+    emit pictureChanged();
+    return true;
 }
 
 void PictureBox::showPicture(const QImage& picture) {

@@ -3,6 +3,7 @@
 #include "engine/PictureSurface.h"
 #include "ui/PreviewLayer.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
 #include <array>
@@ -74,8 +75,12 @@ signals:
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
     // The pointer left the picture: it left the box, or moved onto the border.
     void mouseLeave();
+    // The picture was written to: once for all the writes of a handler, after
+    // it returned to the event loop and the picture was repainted.
+    void pictureChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,6 +117,10 @@ private:
     std::optional<int> shownPreview_;
     // A repaint has been asked for and not yet done.
     bool repaintAsked_ = false;
+    // pictureChanged() is on its way and not yet emitted.
+    bool changeToReport_ = false;
+    // The event that emits it.
+    static constexpr QEvent::Type CHANGE_REPORT = QEvent::Type(QEvent::User + 17);
 };
 
 } // namespace vorunda

@@ -30,6 +30,9 @@ namespace {
 
 const QString BITMAP_NAME_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)");
 const QString BITMAP_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+// Save As offers PNG after the bitmap.
+const QStringList SAVE_NAME_FILTERS = {BITMAP_NAME_FILTER, QStringLiteral("PNGﾌｧｲﾙ (*.png)")};
+const QString SAVE_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp|PNGﾌｧｲﾙ (*.png)|*.png");
 
 // Everything a failed or cancelled command must leave as it was.
 struct WindowSnapshot {
@@ -269,7 +272,7 @@ void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
     verifyCaptured(form.state().engine.origGrid, shown);
     verifyCaptured(form.state().engine.workGrid, shown);
 
-    QCOMPARE(form.windowTitle(), path + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(form), path + QStringLiteral("- Vorunda"));
     for (QLabel* label : {form.labX1(), form.labY1(), form.labX2(), form.labY2()}) {
         QCOMPARE(label->text(), QString());
     }
@@ -325,7 +328,7 @@ void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
     } else {
         open(newPicture);
     }
-    QCOMPARE(form.windowTitle(), newPicture + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(form), newPicture + QStringLiteral("- Vorunda"));
     QCOMPARE(static_cast<int>(form.state().selection.clickStage), clicksBeforeOpen + 1);
     for (QPushButton* pan : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
         QVERIFY2(!pan->isEnabled(), qPrintable(pan->objectName()));
@@ -404,7 +407,7 @@ void FileCommandsTest::openReadsOtherPictureFormats() {
     const QImage decoded = lossless ? picture : QImage(path).convertToFormat(QImage::Format_RGB32);
     const QImage shown = decoded.copy(0, 0, 213, 200);
     QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(213, 221), shown));
-    QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(*form_), path + QStringLiteral("- Vorunda"));
 }
 
 enum class BadFileKind { File, Folder, Missing };
@@ -500,7 +503,7 @@ void FileCommandsTest::emptyFileNameCapturesWhatIsShown() {
     QCOMPARE(form_->state().engine.origGrid.at(3, 4), MARKER_BLUE);
     QCOMPARE(form_->state().engine.workGrid.at(3, 4), MARKER_BLUE);
     QCOMPARE(form_->state().engine.origGrid.at(213, 4), NO_COLOR);
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Vorunda"));
+    QCOMPARE(shownTitle(*form_), QStringLiteral("Vorunda"));
     QVERIFY(form_->mnuStart()->isEnabled());
     QVERIFY(form_->cmdUe()->isEnabled());
     QVERIFY(!form_->mnuSaveu()->isEnabled());
@@ -527,7 +530,8 @@ void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
     const FakePrompts::Asked& asked = prompts_->asked.back();
     QVERIFY(asked.save);
     QCOMPARE(asked.proposedName, QStringLiteral("title1"));
-    QCOMPARE(asked.nameFilters, QStringList{BITMAP_NAME_FILTER});
+    QCOMPARE(asked.nameFilters, SAVE_NAME_FILTERS);
+    QCOMPARE(asked.filterIndex, 0);
     QVERIFY(asked.confirmOverwrite);
     QCOMPARE(form_->commonDialog1().options, CommonDialog1::OVERWRITE_PROMPT);
 
@@ -537,7 +541,7 @@ void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
     QCOMPARE(readBytes(path), bitmapBytes(expected));
 
     QCOMPARE(form_->commonDialog1().fileName, path);
-    QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(*form_), path + QStringLiteral("- Vorunda"));
     QVERIFY(form_->mnuSaveu()->isEnabled());
 }
 
@@ -547,7 +551,7 @@ void FileCommandsTest::saveAsAddsNoExtension() {
 
     QVERIFY(QFileInfo(folder_->filePath(QStringLiteral("title1"))).isFile());
     QVERIFY(!QFileInfo::exists(folder_->filePath(QStringLiteral("title1.bmp"))));
-    QCOMPARE(form_->windowTitle(), folder_->filePath(QStringLiteral("title1- Vorunda")));
+    QCOMPARE(shownTitle(*form_), folder_->filePath(QStringLiteral("title1- Vorunda")));
 }
 
 void FileCommandsTest::cancelledSaveAsRestoresNameAndFilter() {
@@ -563,7 +567,7 @@ void FileCommandsTest::cancelledSaveAsRestoresNameAndFilter() {
     QCOMPARE(form_->commonDialog1().fileName, opened);
     QCOMPARE(form_->commonDialog1().filter, QStringLiteral("Other (*.x)|*.x"));
     QCOMPARE(form_->commonDialog1().options, CommonDialog1::OVERWRITE_PROMPT);
-    QCOMPARE(form_->windowTitle(), opened + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(*form_), opened + QStringLiteral("- Vorunda"));
     QVERIFY(!form_->mnuSaveu()->isEnabled());
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), filesBefore);
     QCOMPARE(prompts_->warnings, QStringList());
@@ -592,8 +596,8 @@ void FileCommandsTest::failedSaveAsIsReportedAndRestoresName() {
     QVERIFY2(prompts_->warnings[0].contains(QStringLiteral("保存できませんでした")),
              qPrintable(prompts_->warnings[0]));
     QCOMPARE(form_->commonDialog1().fileName, savedPath);
-    QCOMPARE(form_->commonDialog1().filter, BITMAP_FILTER);
-    QCOMPARE(form_->windowTitle(), savedPath + QStringLiteral("- Vorunda"));
+    QCOMPARE(form_->commonDialog1().filter, SAVE_FILTER);
+    QCOMPARE(shownTitle(*form_), savedPath + QStringLiteral("- Vorunda"));
     QVERIFY(form_->mnuSaveu()->isEnabled());
     QVERIFY(!QFileInfo::exists(badPath));
 
@@ -665,7 +669,7 @@ void FileCommandsTest::saveOverwritesWithoutAsking() {
     saveAs(path);
     const size_t askedBefore = prompts_->asked.size();
     form_->picOne()->writePixel(7, 7, MARKER_BLUE);
-    const QString titleBefore = form_->windowTitle();
+    const QString titleBefore = shownTitle(*form_);
 
     form_->mnuSaveu()->trigger();
 
@@ -673,7 +677,7 @@ void FileCommandsTest::saveOverwritesWithoutAsking() {
     QCOMPARE(prompts_->warnings, QStringList());
     QCOMPARE(readBytes(path), bitmapBytes(form_->picOne()->image()));
     QCOMPARE(form_->picOne()->image().pixel(7, 7), qRgb(0, 0, 255));
-    QCOMPARE(form_->windowTitle(), titleBefore);
+    QCOMPARE(shownTitle(*form_), titleBefore);
 }
 
 void FileCommandsTest::availabilityFollowsOpenAndSaveAs() {
@@ -707,14 +711,14 @@ void FileCommandsTest::japanesePathWithSpaces() {
         makeFile(QStringLiteral("写真 フォルダ/顔 の 絵.bmp"), bitmapBytes(picture));
     open(opened);
     QCOMPARE(prompts_->warnings, QStringList());
-    QCOMPARE(form_->windowTitle(), opened + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(*form_), opened + QStringLiteral("- Vorunda"));
 
     const QString saved = folder_->filePath(QStringLiteral("写真 フォルダ/保存 先/新しい 絵"));
     saveAs(saved);
 
     QCOMPARE(prompts_->warnings, QStringList());
     QCOMPARE(readBytes(saved), bitmapBytes(drawnOver(backgroundImage(213, 221), picture)));
-    QCOMPARE(form_->windowTitle(), saved + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(*form_), saved + QStringLiteral("- Vorunda"));
 }
 
 void FileCommandsTest::fileFromCommandLine_data() {
@@ -773,7 +777,7 @@ void FileCommandsTest::commandLineFileOpensAfterStartUp() {
     const QString path = folder_->filePath(QStringLiteral("given.bmp"));
     if (opens) {
         QCOMPARE(prompts_->warnings, QStringList());
-        QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+        QCOMPARE(shownTitle(*form_), path + QStringLiteral("- Vorunda"));
         QCOMPARE(form_->picOne()->image(), channelMixedPicture(300, 250).copy(0, 0, 213, 221));
         verifyCaptured(form_->state().engine.origGrid, form_->picOne()->image());
         QVERIFY(form_->mnuStart()->isEnabled() && form_->mnuSaven()->isEnabled());
@@ -849,7 +853,7 @@ void FileCommandsTest::dropOpensOneLocalFileOnly() {
     QCOMPARE(prompts_->warnings.size(), outcome == DropOutcome::Warns ? 1 : 0);
     QCOMPARE(prompts_->asked.size(), size_t(1)); // only the first Open asked
     if (outcome == DropOutcome::Opens) {
-        QCOMPARE(form_->windowTitle(), picturePath + QStringLiteral("- Vorunda"));
+        QCOMPARE(shownTitle(*form_), picturePath + QStringLiteral("- Vorunda"));
         QCOMPARE(form_->commonDialog1().fileName, picturePath);
         QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(213, 221), picture));
         verifyCaptured(form_->state().engine.workGrid, form_->picOne()->image());
@@ -879,7 +883,7 @@ void FileCommandsTest::dropWhileADialogIsOpenIsRefused() {
     compareSnapshots(snapshot(*form_), before);
     dialog.close();
     QVERIFY(drop(*urlsOf({path})));
-    QCOMPARE(form_->windowTitle(), path + QStringLiteral("- Vorunda"));
+    QCOMPARE(shownTitle(*form_), path + QStringLiteral("- Vorunda"));
 }
 
 // A file just written is read only once it has been quiet for a moment; the
@@ -892,8 +896,9 @@ void FileCommandsTest::dropDuringASlowReadOpensAfterIt() {
     const QString first = makeFile(QStringLiteral("first.bmp"), bitmapBytes(firstPicture));
     const QString dropped = makeFile(QStringLiteral("dropped.bmp"), bitmapBytes(droppedPicture));
     QStringList titles;
-    connect(form_.get(), &QWidget::windowTitleChanged,
-            [&titles](const QString& title) { titles << title; });
+    connect(form_.get(), &QWidget::windowTitleChanged, [&titles](const QString& title) {
+        titles << QString(title).remove(QStringLiteral("[*]"));
+    });
     bool droppedDuringRead = false;
     QTimer::singleShot(50, form_.get(), [&] { droppedDuringRead = drop(*urlsOf({dropped})); });
 
@@ -902,7 +907,7 @@ void FileCommandsTest::dropDuringASlowReadOpensAfterIt() {
     QCOMPARE(titles, QStringList{first + QStringLiteral("- Vorunda")});
 
     const QString droppedTitle = dropped + QStringLiteral("- Vorunda");
-    QTRY_COMPARE(form_->windowTitle(), droppedTitle);
+    QTRY_COMPARE(shownTitle(*form_), droppedTitle);
     QCOMPARE(titles, QStringList({first + QStringLiteral("- Vorunda"), droppedTitle}));
     QCOMPARE(form_->picOne()->image().copy(0, 0, 30, 20),
              droppedPicture.convertToFormat(QImage::Format_RGB32));

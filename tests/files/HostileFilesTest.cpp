@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
 #include "files/PictureReader.h"
+#include "tests/support/ShownWindow.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -382,7 +383,7 @@ void HostileFilesTest::corpusReplaysThroughOpen() {
         form.mnuLoad()->trigger();
         const qsizetype told = asked.warnings.size() - warningsBefore;
         if (told == 0) {
-            QCOMPARE(form.windowTitle(), path + QStringLiteral("- Vorunda"));
+            QCOMPARE(shownTitle(form), path + QStringLiteral("- Vorunda"));
         } else {
             QCOMPARE(told, qsizetype(1));
             QVERIFY2(asked.warnings.back().contains(QStringLiteral("開けませんでした")),

@@ -470,10 +470,10 @@ void Driver::menuCommand() {
         KeySym item; // 0: a command on the menu bar itself
     };
     static const std::vector<Command> commands = {
-        {"Start", XK_t, 0},      {"Redo", XK_r, 0},       {"Open", XK_f, XK_o},
-        {"Save", XK_f, XK_s},    {"Save As", XK_f, XK_a}, {"Contents", XK_h, XK_c},
-        {"About", XK_h, XK_v},   {"Undo", XK_e, XK_u},    {"Reapply", XK_e, XK_r},
-        {"Preview", XK_e, XK_p},
+        {"Start", XK_t, 0},    {"Redo", XK_r, 0},       {"Open", XK_f, XK_o},
+        {"Save", XK_f, XK_s},  {"Save As", XK_f, XK_a}, {"Contents", XK_h, XK_c},
+        {"About", XK_h, XK_v}, {"Undo", XK_e, XK_u},    {"Reapply", XK_e, XK_r},
+        {"Copy", XK_e, XK_c},  {"Paste", XK_e, XK_p},   {"Preview", XK_e, XK_v},
     };
     const Command& command = random_.pick(commands);
     note("menu-command", command.name);
@@ -760,6 +760,13 @@ bool Driver::finish() {
             key(XK_f, true);
             std::this_thread::sleep_for(milliseconds(200));
             key(XK_x);
+            // A changed picture is offered for saving first: let it go.
+            std::this_thread::sleep_for(milliseconds(300));
+            const std::vector<TopWindow> asking = topWindows();
+            if (!asking.empty() && asking.back().id != main_.id) {
+                focus(asking.back().id);
+                key(XK_n);
+            }
         }
         std::this_thread::sleep_for(milliseconds(500));
     }

@@ -4,19 +4,34 @@ namespace vorunda::test {
 
 std::optional<QString> FakePrompts::askOpenFileName(QWidget*, const QString& proposedName,
                                                     const QStringList& nameFilters) {
-    asked.push_back({false, proposedName, nameFilters, false});
+    asked.push_back({false, proposedName, nameFilters, false, 0});
     return nextAnswer();
 }
 
 std::optional<QString> FakePrompts::askSaveFileName(QWidget*, const QString& proposedName,
                                                     const QStringList& nameFilters,
-                                                    bool confirmOverwrite) {
-    asked.push_back({true, proposedName, nameFilters, confirmOverwrite});
-    return nextAnswer();
+                                                    bool confirmOverwrite, qsizetype& filterIndex) {
+    asked.push_back({true, proposedName, nameFilters, confirmOverwrite, filterIndex});
+    std::optional<QString> answer = nextAnswer();
+    if (answer && !chosenFilters.empty()) {
+        filterIndex = chosenFilters.front();
+        chosenFilters.pop_front();
+    }
+    return answer;
 }
 
 void FakePrompts::warn(QWidget*, const QString& message) {
     warnings << message;
+}
+
+SaveChangesAnswer FakePrompts::askSaveChanges(QWidget*, const QString& question) {
+    saveChangesQuestions << question;
+    if (saveChangesAnswers.empty()) {
+        return SaveChangesAnswer::DontSave;
+    }
+    const SaveChangesAnswer answer = saveChangesAnswers.front();
+    saveChangesAnswers.pop_front();
+    return answer;
 }
 
 std::optional<QString> FakePrompts::nextAnswer() {

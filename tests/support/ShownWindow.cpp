@@ -17,6 +17,12 @@ std::unique_ptr<Form1> shownForm() {
     return form;
 }
 
+QString shownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"),
+                         window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 void clickPicOne(Form1& form, QPoint at, Qt::MouseButton button) {
     const QPoint inner = form.picOne()->contentsRect().topLeft();
     QTest::mouseClick(form.picOne(), button, Qt::NoModifier, inner + at);

@@ -15,6 +15,10 @@ namespace vorunda::test {
 // A main window shown and active offscreen, as the user finds it at start.
 std::unique_ptr<Form1> shownForm();
 
+// The window's title as the desktop shows it: the "[*]" in it is "*" while
+// the window is marked modified, and nothing otherwise.
+QString shownTitle(const QWidget& window);
+
 // A mouse press and release, or a move, on picOne at (x, y) of its inner area.
 void clickPicOne(Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void moveOnPicOne(Form1& form, QPoint at);

@@ -95,7 +95,8 @@ private slots:
                                             : action->objectName() + "=" + action->text());
         }
         QCOMPARE(items, QStringList({"mnuUndo=元に戻す(&U)", "mnuReapply=再実行(&R)", "-",
-                                     "mnuPreview=縮みのプレビュー(&P)"}));
+                                     "mnuCopy=コピー(&C)", "mnuPaste=貼り付け(&P)", "-",
+                                     "mnuPreview=縮みのプレビュー(&V)"}));
         QCOMPARE(form.mnuEdit()->title(), QStringLiteral("編集(&E)"));
         QCOMPARE(form.mnuUndo()->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
         QCOMPARE(form.mnuReapply()->shortcuts(),

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/PictureSurface.h"
+#include "ui/selection/SelectionState.h"
+
+namespace vorunda {
+
+// Writes onto `surface` the colors the selection saved under the dots it
+// shows, so that it holds the picture without them: the guide circle while a
+// selection waits for a click, the first end's dot while it waits for the
+// second, and the selected circle's dots while it waits for the half. The
+// dots go in the reverse order of their drawing, so that where two share a
+// pixel the color from before both comes back. Outside a selection, and on a
+// surface that shows no dots, it changes nothing.
+//
+// `surface` is a copy of the picture the dots were drawn on: what Copy puts on
+// the clipboard, and what tells whether the picture changed, leave the guides
+// out, as they are no part of the user's work.
+void ClearShownDots(const SelectionState& selection, PictureSurface& surface);
+
+} // namespace vorunda
