@@ -111,4 +111,13 @@ std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
     return std::move(shared->result);
 }
 
+std::optional<PictureRead> readPictureInBackground(ReadWorker& worker, QWidget* window,
+                                                   const QString& path, QSize box) {
+    return readInBackground(
+        worker, window,
+        [path, box](const std::shared_ptr<ReadBuffers>& buffers, std::stop_token stop) {
+            return readPicture(path, box, buffers, std::move(stop));
+        });
+}
+
 } // namespace vorunda

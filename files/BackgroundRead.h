@@ -31,4 +31,9 @@ using BackgroundJob =
 std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
                                             BackgroundJob read);
 
+// readPicture of the file at `path` for a box of `box`, run so: what Open
+// and Paste both do.
+std::optional<PictureRead> readPictureInBackground(ReadWorker& worker, QWidget* window,
+                                                   const QString& path, QSize box);
+
 } // namespace vorunda

@@ -79,11 +79,8 @@ OpenResult ClipboardCommands::Paste(QSize shownArea) {
         return {OpenResult::Outcome::NotRead, {}};
     }
     const QString path = file.fileName();
-    const std::optional<PictureRead> waited = readInBackground(
-        readWorker_, &window_,
-        [path, shownArea](const std::shared_ptr<ReadBuffers>& buffers, std::stop_token stop) {
-            return readPicture(path, shownArea, buffers, std::move(stop));
-        });
+    const std::optional<PictureRead> waited =
+        readPictureInBackground(readWorker_, &window_, path, shownArea);
     if (!waited) {
         return {OpenResult::Outcome::NotRead, {}};
     }

@@ -47,11 +47,8 @@ OpenResult FileCommands::OpenFile(const QString& path, QSize shownArea) {
     if (path.isEmpty()) {
         return {OpenResult::Outcome::EmptyName, {}};
     }
-    const std::optional<PictureRead> waited = readInBackground(
-        readWorker_, &window_,
-        [path, shownArea](const std::shared_ptr<ReadBuffers>& buffers, std::stop_token stop) {
-            return readPicture(path, shownArea, buffers, std::move(stop));
-        });
+    const std::optional<PictureRead> waited =
+        readPictureInBackground(readWorker_, &window_, path, shownArea);
     if (!waited) {
         // Cancelled while reading: as a refused file, with nothing to tell.
         return {OpenResult::Outcome::NotRead, {}};

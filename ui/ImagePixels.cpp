@@ -63,6 +63,23 @@ Clipped clip(int start, int count, int extent) {
 
 } // namespace
 
+Color readImagePixel(const QImage& image, float x, float y) {
+    const std::int32_t column = roundToInt32(x);
+    const std::int32_t row = roundToInt32(y);
+    if (!image.valid(column, row)) {
+        return NO_COLOR;
+    }
+    return fromRgb(image.pixel(column, row));
+}
+
+void writeImagePixel(QImage& image, float x, float y, Color color) {
+    const std::int32_t column = roundToInt32(x);
+    const std::int32_t row = roundToInt32(y);
+    if (image.valid(column, row)) {
+        image.setPixel(column, row, toRgb(color));
+    }
+}
+
 void readImageBlock(const QImage& image, PixelBlock block, Color* colors, std::ptrdiff_t stride) {
     const Clipped columns = clip(block.x, block.width, image.width());
     for (int j = 0; j < block.height; ++j) {

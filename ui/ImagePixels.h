@@ -13,6 +13,11 @@ namespace vorunda {
 // share them. Colors and QRgb differ in the places of red and blue and in the
 // top byte (ui/RgbColor.h).
 
+// As PictureSurface::readPixel and writePixel, the image's size being the
+// area: the nearest pixel, ties to even; nothing outside.
+Color readImagePixel(const QImage& image, float x, float y);
+void writeImagePixel(QImage& image, float x, float y, Color color);
+
 // As PictureSurface::readBlock and writeBlock, the image's size being the
 // area. The writes return whether any pixel was written.
 void readImageBlock(const QImage& image, PixelBlock block, Color* colors, std::ptrdiff_t stride);

@@ -1,25 +1,15 @@
 #include "ui/ImageSurface.h"
 
-#include "engine/Rounding.h"
-#include "ui/RgbColor.h"
+#include "ui/ImagePixels.h"
 
 namespace vorunda {
 
 Color ImageSurface::readPixel(float x, float y) const {
-    const std::int32_t column = roundToInt32(x);
-    const std::int32_t row = roundToInt32(y);
-    if (!image_.valid(column, row)) {
-        return NO_COLOR;
-    }
-    return fromRgb(image_.pixel(column, row));
+    return readImagePixel(image_, x, y);
 }
 
 void ImageSurface::writePixel(float x, float y, Color color) {
-    const std::int32_t column = roundToInt32(x);
-    const std::int32_t row = roundToInt32(y);
-    if (image_.valid(column, row)) {
-        image_.setPixel(column, row, toRgb(color));
-    }
+    writeImagePixel(image_, x, y, color);
 }
 
 } // namespace vorunda

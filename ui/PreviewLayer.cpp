@@ -1,6 +1,5 @@
 #include "ui/PreviewLayer.h"
 
-#include "engine/Rounding.h"
 #include "ui/ImagePixels.h"
 
 namespace vorunda {
@@ -12,20 +11,11 @@ void PreviewLayer::fit(QSize size) {
 }
 
 Color PreviewLayer::readPixel(float x, float y) const {
-    const std::int32_t column = roundToInt32(x);
-    const std::int32_t row = roundToInt32(y);
-    if (!image_.valid(column, row)) {
-        return NO_COLOR;
-    }
-    return fromRgb(image_.pixel(column, row));
+    return readImagePixel(image_, x, y);
 }
 
 void PreviewLayer::writePixel(float x, float y, Color color) {
-    const std::int32_t column = roundToInt32(x);
-    const std::int32_t row = roundToInt32(y);
-    if (image_.valid(column, row)) {
-        image_.setPixel(column, row, toRgb(color));
-    }
+    writeImagePixel(image_, x, y, color);
 }
 
 void PreviewLayer::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
