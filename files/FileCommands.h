@@ -32,8 +32,8 @@ struct OpenResult {
 // parent of their dialogs and message boxes; what they change on it, the main
 // window applies from what they return.
 //
-// Unlike a silent loader, every failure is told to the user and changes
-// nothing: a file that cannot be read as a picture leaves the picture, the
+// Every failure is told to the user in a message box and changes nothing: a
+// file that cannot be read as a picture leaves the picture, the
 // grids, the title, the menus, the readouts and the current file name as they
 // were; a save that cannot be written leaves the file on disk as it was, and
 // Save As then restores the previous file name as after a cancelled dialog.
