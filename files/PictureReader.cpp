@@ -98,6 +98,11 @@ struct LentPixels {
     }
 };
 
+// A bitmap of a kind the decoder does not read, `detail` naming the field.
+QString unsupportedBitmap(const QString& detail) {
+    return QStringLiteral("この種類のビットマップには対応していません（%1）。").arg(detail);
+}
+
 PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadBuffers>& buffers) {
     DecodedBitmap bitmap =
         decodeBitmap(file, box.width(), box.height(),
@@ -108,31 +113,25 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
     case BitmapProblem::SizeUnreadable:
         return refused(SIZE_UNREADABLE);
     case BitmapProblem::UnknownHeader:
-        return refused(QStringLiteral("この種類のビットマップには対応していません"
-                                      "（ヘッダーの大きさ %1 バイト）。")
-                           .arg(bitmap.headerSize));
+        return refused(
+            unsupportedBitmap(QStringLiteral("ヘッダーの大きさ %1 バイト").arg(bitmap.headerSize)));
     case BitmapProblem::Unsupported:
-        return refused(QStringLiteral("この種類のビットマップには対応していません"
-                                      "（%1 ビット、圧縮方式 %2）。")
-                           .arg(bitmap.bitsPerPixel)
-                           .arg(bitmap.compression));
+        return refused(unsupportedBitmap(QStringLiteral("%1 ビット、圧縮方式 %2")
+                                             .arg(bitmap.bitsPerPixel)
+                                             .arg(bitmap.compression)));
     case BitmapProblem::Planes:
-        return refused(QStringLiteral("この種類のビットマップには対応していません"
-                                      "（プレーン数 %1、対応するのは 1 のみ）。")
-                           .arg(bitmap.planes));
+        return refused(unsupportedBitmap(
+            QStringLiteral("プレーン数 %1、対応するのは 1 のみ").arg(bitmap.planes)));
     case BitmapProblem::ColorsUsed:
-        return refused(QStringLiteral("この種類のビットマップには対応していません"
-                                      "（使用色数 %1、上限 256）。")
-                           .arg(bitmap.colorsUsed));
+        return refused(
+            unsupportedBitmap(QStringLiteral("使用色数 %1、上限 256").arg(bitmap.colorsUsed)));
     case BitmapProblem::Masks:
-        return refused(QStringLiteral("この種類のビットマップには対応していません"
-                                      "（ビットフィールドのマスク 0x%1）。")
-                           .arg(QString::number(bitmap.badMask, 16)
-                                    .toUpper()
-                                    .rightJustified(8, QLatin1Char('0'))));
+        return refused(unsupportedBitmap(QStringLiteral("ビットフィールドのマスク 0x%1")
+                                             .arg(QString::number(bitmap.badMask, 16)
+                                                      .toUpper()
+                                                      .rightJustified(8, QLatin1Char('0')))));
     case BitmapProblem::Reserved:
-        return refused(QStringLiteral("この種類のビットマップには対応していません"
-                                      "（ヘッダーの予約欄が 0 ではありません）。"));
+        return refused(unsupportedBitmap(QStringLiteral("ヘッダーの予約欄が 0 ではありません")));
     case BitmapProblem::TooLarge:
         return refused(tooLarge(bitmap.width, bitmap.height));
     case BitmapProblem::CutShort:

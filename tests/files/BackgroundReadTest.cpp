@@ -50,6 +50,17 @@ QString pressCancel(QProgressDialog& progress) {
     return caption;
 }
 
+// Presses キャンセル on the progress dialog once it shows, looking every 20 ms.
+void cancelOnceShown(QTimer& canceller) {
+    QObject::connect(&canceller, &QTimer::timeout, [&canceller] {
+        if (QProgressDialog* progress = shownProgress()) {
+            canceller.stop();
+            pressCancel(*progress);
+        }
+    });
+    canceller.start(20);
+}
+
 // A slow read that checks its stop request every `step` and ends only then.
 BackgroundJob untilStopped(std::shared_ptr<std::atomic<bool>> stopped,
                            std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
@@ -148,13 +159,7 @@ void BackgroundReadTest::readAfterCancelledOneWaitsOnlyForItToStop() {
     ReadWorker worker;
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        if (QProgressDialog* progress = shownProgress()) {
-            canceller.stop();
-            pressCancel(*progress);
-        }
-    });
-    canceller.start(20);
+    cancelOnceShown(canceller);
     const std::optional<PictureRead> cancelled =
         readInBackground(worker, nullptr, untilStopped(stopped, std::chrono::milliseconds(20)));
     canceller.stop();
@@ -247,13 +252,7 @@ void BackgroundReadTest::closingStopsACancelledReadInsideADecoder() {
     auto worker = std::make_unique<ReadWorker>();
     auto failure = std::make_shared<QString>();
     QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        if (QProgressDialog* progress = shownProgress()) {
-            canceller.stop();
-            pressCancel(*progress);
-        }
-    });
-    canceller.start(20);
+    cancelOnceShown(canceller);
 
     const std::optional<PictureRead> read = readInBackground(
         *worker, nullptr, [path, failure](const auto& buffers, std::stop_token stop) {
