@@ -120,16 +120,6 @@ QImage backgroundImage(int width, int height) {
     return filledImage(width, height, PictureBox::BACKGROUND);
 }
 
-// The image with `picture` drawn over it from the top-left corner.
-QImage drawnOver(QImage image, const QImage& picture) {
-    for (int y = 0; y < qMin(image.height(), picture.height()); ++y) {
-        for (int x = 0; x < qMin(image.width(), picture.width()); ++x) {
-            image.setPixel(x, y, picture.pixel(x, y));
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 class FileCommandsTest : public QObject {

@@ -20,6 +20,15 @@ QImage filledImage(int width, int height, Color color) {
     return image;
 }
 
+QImage drawnOver(QImage image, const QImage& picture) {
+    for (int y = 0; y < qMin(image.height(), picture.height()); ++y) {
+        for (int x = 0; x < qMin(image.width(), picture.width()); ++x) {
+            image.setPixel(x, y, picture.pixel(x, y));
+        }
+    }
+    return image;
+}
+
 MemorySurface toSurface(const QImage& picture) {
     MemorySurface surface(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) {

@@ -16,6 +16,10 @@ Color colorAt(const QImage& image, int x, int y);
 // An image of the given size in one color.
 QImage filledImage(int width, int height, Color color);
 
+// The image with `picture` drawn over it from the top-left corner, cut off at
+// the image's edges.
+QImage drawnOver(QImage image, const QImage& picture);
+
 MemorySurface toSurface(const QImage& picture);
 QImage toImage(const MemorySurface& surface);
 

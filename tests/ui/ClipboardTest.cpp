@@ -51,13 +51,7 @@ void offer(const QString& type, const QByteArray& bytes) {
 
 // `picture` drawn from the top-left corner of a blank box.
 QImage inBox(const QImage& picture) {
-    QImage box = filledImage(BOX_W, BOX_H, PictureBox::BACKGROUND);
-    for (int y = 0; y < qMin(BOX_H, picture.height()); ++y) {
-        for (int x = 0; x < qMin(BOX_W, picture.width()); ++x) {
-            box.setPixel(x, y, picture.pixel(x, y));
-        }
-    }
-    return box;
+    return drawnOver(filledImage(BOX_W, BOX_H, PictureBox::BACKGROUND), picture);
 }
 
 } // namespace
