@@ -1,7 +1,6 @@
 #include "history/StepHistory.h"
 
 #include "engine/Rounding.h"
-#include "pan/CyclicPan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,20 +8,6 @@
 namespace vorunda {
 
 namespace {
-
-PanDirection opposite(PanDirection direction) {
-    switch (direction) {
-    case PanDirection::Up:
-        return PanDirection::Down;
-    case PanDirection::Down:
-        return PanDirection::Up;
-    case PanDirection::Left:
-        return PanDirection::Right;
-    case PanDirection::Right:
-        return PanDirection::Left;
-    }
-    return direction;
-}
 
 std::size_t pixelCount(PixelBlock block) {
     return static_cast<std::size_t>(std::max(block.width, 0)) *
@@ -71,23 +56,6 @@ void unpack(const std::uint8_t* bytes, std::size_t count, Color* colors) {
 }
 
 } // namespace
-
-void panPicture(PictureSurface& surface, PanDirection direction) {
-    switch (direction) {
-    case PanDirection::Up:
-        PanUp(surface);
-        break;
-    case PanDirection::Down:
-        PanDown(surface);
-        break;
-    case PanDirection::Left:
-        PanLeft(surface);
-        break;
-    case PanDirection::Right:
-        PanRight(surface);
-        break;
-    }
-}
 
 StepHistory::StepHistory(std::size_t byteLimit) : byteLimit_(byteLimit) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
+#include "pan/CyclicPan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +9,6 @@
 #include <vector>
 
 namespace vorunda {
-
-// The four pan buttons, for the steps that keep only a direction.
-enum class PanDirection { Up, Down, Left, Right };
-
-// Pans the surface as the button of `direction` does.
-void panPicture(PictureSurface& surface, PanDirection direction);
 
 // The steps the user took on the picture since it was opened, to take back
 // one at a time and to take again. A step keeps only what it changed: a

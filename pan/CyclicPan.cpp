@@ -126,4 +126,35 @@ void PanRight(PictureSurface& surface) {
     panAlong(surface, Axis::Horizontal, Toward::LastLine);
 }
 
+void panPicture(PictureSurface& surface, PanDirection direction) {
+    switch (direction) {
+    case PanDirection::Up:
+        PanUp(surface);
+        break;
+    case PanDirection::Down:
+        PanDown(surface);
+        break;
+    case PanDirection::Left:
+        PanLeft(surface);
+        break;
+    case PanDirection::Right:
+        PanRight(surface);
+        break;
+    }
+}
+
+PanDirection opposite(PanDirection direction) {
+    switch (direction) {
+    case PanDirection::Up:
+        return PanDirection::Down;
+    case PanDirection::Down:
+        return PanDirection::Up;
+    case PanDirection::Left:
+        return PanDirection::Right;
+    case PanDirection::Right:
+        return PanDirection::Left;
+    }
+    return direction;
+}
+
 } // namespace vorunda

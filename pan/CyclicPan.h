@@ -35,4 +35,13 @@ void PanDown(PictureSurface& surface);
 void PanLeft(PictureSurface& surface);
 void PanRight(PictureSurface& surface);
 
+// The four pan buttons by direction, for those that keep a pan to make later.
+enum class PanDirection { Up, Down, Left, Right };
+
+// Pans the surface as the button of `direction` does.
+void panPicture(PictureSurface& surface, PanDirection direction);
+
+// The pan that takes back a pan of `direction`.
+PanDirection opposite(PanDirection direction);
+
 } // namespace vorunda

@@ -7,6 +7,7 @@
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
 #include "history/StepHistory.h"
+#include "pan/CyclicPan.h"
 #include "resources/ProgramIcon.h"
 #include "ui/BusyPointer.h"
 #include "ui/CommandAvailability.h"
