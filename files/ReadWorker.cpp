@@ -45,9 +45,7 @@ void ReadWorker::serve(std::stop_token stopping, const std::shared_ptr<Shared>& 
     }
 }
 
-ReadWorker::ReadWorker()
-    : shared_(std::make_shared<Shared>()),
-      thread_([shared = shared_](std::stop_token stopping) { serve(stopping, shared); }) {}
+ReadWorker::ReadWorker() : shared_(std::make_shared<Shared>()) {}
 
 ReadWorker::~ReadWorker() {
     {
@@ -60,8 +58,10 @@ ReadWorker::~ReadWorker() {
     }
     // The thread's own stop request wakes it; joining waits for the job under
     // way to reach its next check.
-    thread_.request_stop();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        thread_.join();
+    }
 }
 
 std::stop_source ReadWorker::run(Job job) {
@@ -69,6 +69,12 @@ std::stop_source ReadWorker::run(Job job) {
     {
         const std::lock_guard<std::mutex> guard(shared_->lock);
         shared_->queued.push_back({std::move(job), stop});
+    }
+    // Made at the first read, not with the window: a program that reads
+    // nothing starts no thread.
+    if (!thread_.joinable()) {
+        thread_ =
+            std::jthread([shared = shared_](std::stop_token stopping) { serve(stopping, shared); });
     }
     shared_->wake.notify_one();
     return stop;
