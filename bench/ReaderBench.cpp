@@ -2,8 +2,8 @@
 // the shown rows are read, so both cost about the same. And on a run-length
 // bitmap of 100 MB whose runs all run past their row's end, beside the floor
 // of passing once over its bytes in memory.
-#include "files/PictureReader.h"
-#include "files/ReadWorker.h"
+#include "reader/PictureReader.h"
+#include "reader/ReadBuffers.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
-#include <mutex>
 #include <numeric>
 #include <sys/stat.h>
 #include <vector>
@@ -125,27 +123,16 @@ void BM_ReadBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBitmap)->Arg(213)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-// As Open reads: on the window's long-lived read worker, which keeps its
-// buffers from one read to the next. The whole loop runs as one job there,
-// timed by the clock, so that no read finds the worker still ending the last.
-void BM_ReadBitmapOnWorker(benchmark::State& state) {
+// As Open reads: with buffers kept from one read to the next, as the
+// window's read worker keeps them.
+void BM_ReadBitmapReusingBuffers(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = writeBitmap(folder, int(state.range(0)));
-    vorunda::ReadWorker worker;
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    worker.run([&](const std::shared_ptr<vorunda::ReadBuffers>& buffers, std::stop_token) {
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(vorunda::readPicture(path, QSize(213, 221), buffers));
-        }
-        const std::lock_guard<std::mutex> guard(lock);
-        done = true;
-        finished.notify_one();
-    });
-    std::unique_lock<std::mutex> guard(lock);
-    finished.wait(guard, [&done] { return done; });
+    const auto buffers = std::make_shared<vorunda::ReadBuffers>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vorunda::readPicture(path, QSize(213, 221), buffers));
+    }
 }
-BENCHMARK(BM_ReadBitmapOnWorker)->Arg(213)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBitmapReusingBuffers)->Arg(213)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/PictureReader.h"
 #include "files/ReadWorker.h"
+#include "reader/PictureReader.h"
 
 #include <QWidget>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "files/BitmapWriter.h"
 
-#include "files/BitmapFormat.h"
+#include "reader/BitmapFormat.h"
 
 #include <QtEndian>
 #include <algorithm>

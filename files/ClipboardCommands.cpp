@@ -2,8 +2,8 @@
 
 #include "files/BackgroundRead.h"
 #include "files/CommonDialog1.h"
-#include "files/PictureReader.h"
 #include "files/PngWriter.h"
+#include "reader/PictureReader.h"
 
 #include <QClipboard>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "files/BackgroundRead.h"
 #include "files/CommonDialog1.h"
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/ReadBuffers.h"
+#include "reader/ReadBuffers.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // a picture no larger than the box in one of the two formats drawing uses,
 // or a refusal with a reason. Crashes, hangs and sanitizer reports are what
 // the fuzzer itself catches.
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -14,7 +14,8 @@ declare -A allowed=(
     [pan]="engine"
     [history]="pan engine"
     [resources]=""
-    [files]=""
+    [reader]=""
+    [files]="reader"
     [help]="engine resources"
     [ui]="engine ui/selection pan history resources files help"
 )

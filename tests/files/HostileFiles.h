@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BitmapFixtures.h"
-#include "FormatFixtures.h"
 #include "TestSupport.h"
+#include "tests/reader/BitmapFixtures.h"
+#include "tests/reader/FormatFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

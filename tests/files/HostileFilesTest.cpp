@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
 #include "tests/support/ShownWindow.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"

@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
-#include "files/PictureReader.h"
 #include "files/PngWriter.h"
+#include "reader/PictureReader.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestBitmaps.h"

@@ -1,4 +1,4 @@
-#include "files/PngChunks.h"
+#include "reader/PngChunks.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/ByteSource.h"
+#include "reader/ByteSource.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "files/JpegFacts.h"
+#include "reader/JpegFacts.h"
 
 #include <algorithm>
 

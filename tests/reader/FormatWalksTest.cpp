@@ -2,8 +2,8 @@
 // marker walk must see every marker libjpeg acts on, stray bytes or not, and
 // the PNG chunk walk must keep every chunk that decides the pixels.
 #include "FormatFixtures.h"
-#include "files/JpegFacts.h"
-#include "files/PngChunks.h"
+#include "reader/JpegFacts.h"
+#include "reader/PngChunks.h"
 
 #include <QBuffer>
 #include <QImage>

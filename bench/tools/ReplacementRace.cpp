@@ -5,8 +5,8 @@
 //
 //   ReplacementRace [opens per writer, default 3000; a tenth of them for the
 //   writer that pauses]
-#include "TestSupport.h"
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
+#include "tests/files/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

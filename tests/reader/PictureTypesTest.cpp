@@ -5,8 +5,8 @@
 // listed with no way to make a file of it fails, so nothing is listed
 // unchecked.
 
-#include "TestSupport.h"
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
+#include "tests/files/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>

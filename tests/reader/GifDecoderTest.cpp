@@ -1,7 +1,7 @@
 // Our GIF decoder against Qt's on every kind of good GIF, and the colours it
 // gives the pixels Qt's leaves to chance.
 #include "FormatFixtures.h"
-#include "files/GifPicture.h"
+#include "reader/GifPicture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "files/GifDecoder.h"
+#include "reader/GifDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "files/IconCheck.h"
+#include "reader/IconCheck.h"
 
-#include "files/PngChunks.h"
+#include "reader/PngChunks.h"
 
 namespace vorunda {
 

@@ -1,4 +1,4 @@
-#include "files/PictureFile.h"
+#include "reader/PictureFile.h"
 
 #include <QFile>
 #include <QFileInfo>

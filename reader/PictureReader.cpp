@@ -1,11 +1,11 @@
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
 
-#include "files/BitmapDecoder.h"
-#include "files/DecoderInput.h"
-#include "files/GifPicture.h"
-#include "files/JpegFacts.h"
-#include "files/PictureFile.h"
-#include "files/ReadBuffers.h"
+#include "reader/BitmapDecoder.h"
+#include "reader/DecoderInput.h"
+#include "reader/GifPicture.h"
+#include "reader/JpegFacts.h"
+#include "reader/PictureFile.h"
+#include "reader/ReadBuffers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "files/BitmapDecoder.h"
+#include "reader/BitmapDecoder.h"
 
-#include "files/BitmapFormat.h"
-#include "files/PictureLimits.h"
+#include "reader/BitmapFormat.h"
+#include "reader/PictureLimits.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/PictureLimits.h"
+#include "reader/PictureLimits.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,6 +1,6 @@
-#include "files/PictureFile.h"
+#include "reader/PictureFile.h"
 
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,7 +3,7 @@
 // Run under different MALLOC_PERTURB_ values it shows whether any pixel came
 // from memory the decoder never wrote. With --peak first, it ends with a
 // line "peak N": the most memory the process ever held, in kilobytes.
-#include "files/PictureReader.h"
+#include "reader/PictureReader.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "files/BitmapDecoder.h"
+#include "reader/BitmapDecoder.h"
 
 #include "BitmapFixtures.h"
 #include "MemorySource.h"

@@ -1,6 +1,6 @@
-#include "files/GifPicture.h"
+#include "reader/GifPicture.h"
 
-#include "files/GifDecoder.h"
+#include "reader/GifDecoder.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "files/DecoderInput.h"
+#include "reader/DecoderInput.h"
 
-#include "files/IconCheck.h"
-#include "files/PngChunks.h"
+#include "reader/IconCheck.h"
+#include "reader/PngChunks.h"
 
 namespace vorunda {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/ByteSource.h"
-#include "files/ReadBuffers.h"
+#include "reader/ByteSource.h"
+#include "reader/ReadBuffers.h"
 
 #include <QByteArray>
 #include <QString>

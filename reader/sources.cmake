@@ -1,0 +1,13 @@
+# The reader's sources, listed once: the reader library and the fuzz target
+# both build from this list, so a new source of the reader is fuzzed too.
+set(VORUNDA_READER_SOURCES
+    BitmapDecoder.cpp
+    DecoderInput.cpp
+    GifDecoder.cpp
+    GifPicture.cpp
+    IconCheck.cpp
+    JpegFacts.cpp
+    PictureFile.cpp
+    PictureReader.cpp
+    PngChunks.cpp
+)
