@@ -2,20 +2,15 @@
 
 #include "reader/IconCheck.h"
 #include "reader/PngChunks.h"
+#include "reader/Refusals.h"
 
 namespace vorunda {
-
-namespace {
-
-const QString CUT_SHORT = QStringLiteral("ファイルが途中で切れています。");
-
-} // namespace
 
 QString keepPictureData(QByteArray& bytes) {
     if (isPngSignature(bytes)) {
         PngPictureChunks png = pngPictureChunks(bytes);
         if (png.cutShort) {
-            return CUT_SHORT;
+            return refusal::cutShort();
         }
         bytes = std::move(png.bytes);
         return QString();
@@ -29,7 +24,7 @@ QString keepPictureData(QByteArray& bytes) {
         bytes = std::move(icon.bytes);
         return QString();
     case IconProblem::CutShort:
-        return CUT_SHORT;
+        return refusal::cutShort();
     case IconProblem::Depth:
         return QStringLiteral("この種類のアイコンには対応していません（%1 ビット）。")
             .arg(icon.bitsPerPixel);

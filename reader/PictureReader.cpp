@@ -6,6 +6,7 @@
 #include "reader/JpegFacts.h"
 #include "reader/PictureFile.h"
 #include "reader/ReadBuffers.h"
+#include "reader/Refusals.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,21 +25,6 @@ constexpr int READ_ATTEMPTS = 3;
 // How long a file must have been left alone before what was read of it is
 // trusted.
 constexpr std::chrono::milliseconds SETTLE_TIME{100};
-
-PictureRead refused(const QString& reason) {
-    return PictureRead{QImage(), reason};
-}
-
-QString tooLarge(std::int64_t width, std::int64_t height) {
-    return QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル）。").arg(width).arg(height);
-}
-
-const QString CUT_SHORT = QStringLiteral("ファイルが途中で切れています。");
-const QString NOT_A_PICTURE = QStringLiteral("画像ファイルとして読み取れません。");
-const QString SIZE_UNREADABLE = QStringLiteral("画像の大きさを読み取れません。");
-const QString NO_ROOM = QStringLiteral("画像を表示する場所がありません。");
-const QString DATA_UNREADABLE = QStringLiteral("画像データを読み取れません。");
-const QString STOPPED = QStringLiteral("読み込みを取り消しました。");
 
 // What Qt's decoders may allocate is a setting of the whole program, not of
 // one reader: it is set once, as the application object is made, before any
@@ -76,13 +62,6 @@ QString withQtReason(const QString& sentence, const QImageReader& reader) {
     return QStringLiteral("%1（%2）").arg(sentence, qtReason);
 }
 
-// Drawing needs no more than these two formats: RGB32, or premultiplied
-// ARGB32 where some pixel is not opaque.
-QImage forDrawing(const QImage& picture) {
-    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
-}
-
 // The pixels of a decoded bitmap, lent to the picture made on them and given
 // back to the buffers they came from once nobody holds that picture.
 struct LentPixels {
@@ -111,7 +90,7 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
     case BitmapProblem::None:
         break;
     case BitmapProblem::SizeUnreadable:
-        return refused(SIZE_UNREADABLE);
+        return refused(refusal::sizeUnreadable());
     case BitmapProblem::UnknownHeader:
         return refused(
             unsupportedBitmap(QStringLiteral("ヘッダーの大きさ %1 バイト").arg(bitmap.headerSize)));
@@ -133,11 +112,11 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
     case BitmapProblem::Reserved:
         return refused(unsupportedBitmap(QStringLiteral("ヘッダーの予約欄が 0 ではありません")));
     case BitmapProblem::TooLarge:
-        return refused(tooLarge(bitmap.width, bitmap.height));
+        return refused(refusal::tooLarge(bitmap.width, bitmap.height));
     case BitmapProblem::CutShort:
-        return refused(CUT_SHORT);
+        return refused(refusal::cutShort());
     case BitmapProblem::NothingToShow:
-        return refused(NO_ROOM);
+        return refused(refusal::noRoom());
     }
     // The decoded pixels already have the layout of the picture's rows: the
     // picture takes them over instead of copying them.
@@ -150,7 +129,7 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
     if (picture.isNull()) {
         // A picture refused its pixels without taking them over.
         LentPixels::giveBack(lent);
-        return refused(DATA_UNREADABLE);
+        return refused(refusal::dataUnreadable());
     }
     return PictureRead{forDrawing(picture), QString()};
 }
@@ -166,7 +145,7 @@ QString jpegRefusal(const QByteArray& bytes) {
     }
     if ((facts.progressive || facts.scans > 1) &&
         facts.coefficientBytes > MAX_JPEG_COEFFICIENT_BYTES) {
-        return tooLarge(facts.width, facts.height);
+        return refusal::tooLarge(facts.width, facts.height);
     }
     return QString();
 }
@@ -179,7 +158,7 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     }
     QByteArray bytes = file.readAll(std::uint64_t(MAX_PICTURE_FILE_BYTES));
     if (bytes.size() != qsizetype(file.size())) {
-        return refused(CUT_SHORT);
+        return refused(refusal::cutShort());
     }
     // What the picture does not need is taken out before any decoder sees it.
     const QString narrowing = keepPictureData(bytes);
@@ -193,17 +172,17 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     // wrong extension still opens.
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
-        return refused(withQtReason(NOT_A_PICTURE, reader));
+        return refused(withQtReason(refusal::notAPicture(), reader));
     }
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty()) {
-        return refused(withQtReason(SIZE_UNREADABLE, reader));
+        return refused(withQtReason(refusal::sizeUnreadable(), reader));
     }
     const std::int64_t width = declared.width();
     const std::int64_t height = declared.height();
     if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
         width * height > MAX_PICTURE_PIXELS) {
-        return refused(tooLarge(width, height));
+        return refused(refusal::tooLarge(width, height));
     }
     // A decoder that cannot clip decodes the whole picture first, at the
     // depth of its own format: what it allocates must fit the limit.
@@ -212,7 +191,7 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
         const std::int64_t bitsPerPixel =
             format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
         if (width * height * bitsPerPixel / 8 > std::int64_t(PICTURE_ALLOCATION_LIMIT_MB) << 20) {
-            return refused(tooLarge(width, height));
+            return refused(refusal::tooLarge(width, height));
         }
     }
     if (reader.format() == "jpeg") {
@@ -225,17 +204,18 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     // Only the part of the picture inside the box is ever shown or captured.
     const QRect shown = QRect(QPoint(0, 0), declared).intersected(QRect(QPoint(0, 0), box));
     if (shown.isEmpty()) {
-        return refused(NO_ROOM);
+        return refused(refusal::noRoom());
     }
     // Qt's GIF decoder leaves pixels unwritten: our own defines every one.
     if (reader.format() == "gif") {
         const QImage gif = gifPicture(bytes, shown.size());
-        return gif.isNull() ? refused(DATA_UNREADABLE) : PictureRead{forDrawing(gif), QString()};
+        return gif.isNull() ? refused(refusal::dataUnreadable())
+                            : PictureRead{forDrawing(gif), QString()};
     }
     reader.setClipRect(shown);
     QImage picture = reader.read();
     if (picture.isNull()) {
-        return refused(withQtReason(DATA_UNREADABLE, reader));
+        return refused(withQtReason(refusal::dataUnreadable(), reader));
     }
     // A decoder that ignores the clip gives the whole picture.
     if (picture.size() != shown.size()) {
@@ -264,7 +244,7 @@ PictureRead readAttempts(const QString& path, QSize box,
         }
         PictureRead read = readOpened(file, box, buffers, stop);
         if (file.stopped()) {
-            return refused(STOPPED);
+            return refused(refusal::stopped());
         }
         if (file.readFailed()) {
             return refused(QStringLiteral("ファイルの読み取り中にエラーが起きました。"));
@@ -273,7 +253,7 @@ PictureRead readAttempts(const QString& path, QSize box,
             return read;
         }
         if (file.stopped()) {
-            return refused(STOPPED);
+            return refused(refusal::stopped());
         }
     }
     return refused(QStringLiteral("読み取っている間にファイルが書き換えられました。"

@@ -10,4 +10,5 @@ set(VORUNDA_READER_SOURCES
     PictureFile.cpp
     PictureReader.cpp
     PngChunks.cpp
+    Refusals.cpp
 )
