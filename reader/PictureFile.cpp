@@ -84,6 +84,7 @@ constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 
 PictureFile::PictureFile(ReadBuffers* buffers, std::stop_token stop)
     : stop_(std::move(stop)), kept_(buffers != nullptr ? buffers->kept : ownKept_),
+      viewed_(buffers != nullptr ? buffers->viewed : ownViewed_),
       again_(buffers != nullptr ? buffers->again : ownAgain_) {}
 
 PictureFile::~PictureFile() {
@@ -142,7 +143,7 @@ std::span<const std::uint8_t> PictureFile::view(std::uint64_t offset, std::size_
     count = std::size_t(std::min<std::uint64_t>(count, size() - offset));
     const bool keep = count <= MOST_KEPT_BYTES - keptSize_;
     std::uint8_t* const into =
-        keep ? kept_.reserve(keptSize_ + count, keptSize_) + keptSize_ : again_.reserve(count);
+        keep ? kept_.reserve(keptSize_ + count, keptSize_) + keptSize_ : viewed_.reserve(count);
     const std::size_t got = readDirectly(offset, into, count);
     record(offset, into, got, keep);
     return {into, got};

@@ -74,10 +74,12 @@ private:
     };
     std::vector<Range> ranges_; // every range read, in order
     ReusedBytes ownKept_;
+    ReusedBytes ownViewed_;
     ReusedBytes ownAgain_;
     ReusedBytes& kept_;                   // the bytes of the kept ranges, in order
     std::size_t keptSize_ = 0;            // how many there are
-    ReusedBytes& again_;                  // what the check reads again; unkept views
+    ReusedBytes& viewed_;                 // a view's bytes past what is kept
+    ReusedBytes& again_;                  // what the check reads again
     std::uint64_t digest_ = EMPTY_DIGEST; // of the bytes of the others
 };
 
