@@ -46,7 +46,7 @@ public:
         if (radius_ == 0) {
             return;
         }
-        EngineScratch& scratch = state.scratch;
+        EngineScratch::Squeeze& scratch = state.scratch.squeeze;
         const auto rowCount = static_cast<std::size_t>(2 * radius_ - 1);
         halfWidths_ = scratch.halfWidths.reserve(rowCount);
         rowStarts_ = scratch.rowStarts.reserve(rowCount);
@@ -347,7 +347,7 @@ void ImageEngine::PaintCircle() {
 
     // The grid column of each column offset a: round(shownCenterX + a).
     const auto offsetCount = static_cast<std::size_t>(2 * radius - 1);
-    std::int32_t* const columns = state_.scratch.paintColumns.reserve(offsetCount);
+    std::int32_t* const columns = state_.scratch.painting.columns.reserve(offsetCount);
     for (int a = 1 - radius; a <= radius - 1; ++a) {
         columns[a + radius - 1] = roundToInt32(centerX + a);
     }
@@ -360,7 +360,7 @@ void ImageEngine::PaintCircle() {
     // Each quadrant's part of a row goes to the surface as one run, pixel a
     // at shownCenterX + a: the surface rounds each position as it rounds a
     // single pixel's.
-    Color* const run = state_.scratch.paintRow.reserve(offsetCount);
+    Color* const run = state_.scratch.painting.row.reserve(offsetCount);
     for (const DiscQuadrant quadrant : {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT}) {
         for (int i = quadrant.firstDy(radius); i <= quadrant.lastDy(radius); ++i) {
             const int w = halfWidth(radius, i);
