@@ -9,9 +9,6 @@ namespace vorunda {
 
 namespace {
 
-// The four quarters of the disc in the order in which every pass treats them.
-constexpr DiscQuadrant TABLE_ORDER[] = {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT};
-
 // A row of a quarter holds at most 2R - 1 < GRID_SIZE pixels.
 constexpr int LONGEST_ROW = GRID_SIZE;
 
@@ -86,19 +83,19 @@ void ImageEngine::RotateDisc() {
             sinOf[offset] = offset * sinTheta;
             widthOf[offset] = halfWidth(radius, offset);
         }
-        for (const DiscQuadrant quadrant : TABLE_ORDER) {
-            pointTotal += pointCount(radius, quadrant);
+        for (const DiscQuadrant quadrant : QUADRANT_ORDER) {
+            pointTotal += pointCount(radius, quadrant, [widthOf](int dy) { return widthOf[dy]; });
         }
         Color* const colors = scratch.colors.reserve(pointTotal);
         std::int32_t* const cells = scratch.cells.reserve(pointTotal);
         const TurnProducts products{cosOf, sinOf, scratch.rowValues.reserve(2 * LONGEST_ROW),
                                     scratch.rowRounded.reserve(2 * LONGEST_ROW)};
         std::size_t n = 0;
-        for (const DiscQuadrant quadrant : TABLE_ORDER) {
+        for (const DiscQuadrant quadrant : QUADRANT_ORDER) {
             const bool roundedOffsets = !quadrant.upper && !quadrant.right;
             for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
                 const int firstDx = quadrant.firstDx(widthOf[dy]);
-                const int count = quadrant.lastDx(widthOf[dy]) - firstDx + 1;
+                const int count = quadrant.rowLength(widthOf[dy]);
                 if (count <= 0) {
                     continue;
                 }
