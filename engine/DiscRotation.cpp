@@ -9,9 +9,6 @@ namespace vorunda {
 
 namespace {
 
-// The four quarters of the disc in the order in which every pass treats them.
-constexpr DiscQuadrant TABLE_ORDER[] = {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT};
-
 // A row of a quarter holds at most 2R - 1 < GRID_SIZE pixels.
 constexpr int LONGEST_ROW = GRID_SIZE;
 
@@ -71,34 +68,34 @@ void ImageEngine::RotateDisc() {
     // the writes need of a point is its color and its destination cell, kept
     // in the state's scratch in table order (the largest disc, R = 150, has
     // 70,664 points in all).
-    EngineScratch& scratch = state_.scratch;
+    EngineScratch::Rotation& scratch = state_.scratch.rotation;
     std::size_t pointTotal = 0;
     if (radius > 0) {
         const double theta = state_.turnAngle * RAD_PER_DEG;
         const double cosTheta = std::cos(theta);
         const double sinTheta = std::sin(theta);
         const auto offsetCount = static_cast<std::size_t>(2 * radius - 1);
-        double* const cosOf = scratch.turnCos.reserve(offsetCount) + (radius - 1);
-        double* const sinOf = scratch.turnSin.reserve(offsetCount) + (radius - 1);
-        std::int16_t* const widthOf = scratch.turnWidths.reserve(offsetCount) + (radius - 1);
+        double* const cosOf = scratch.cos.reserve(offsetCount) + (radius - 1);
+        double* const sinOf = scratch.sin.reserve(offsetCount) + (radius - 1);
+        std::int16_t* const widthOf = scratch.halfWidths.reserve(offsetCount) + (radius - 1);
         for (int offset = 1 - radius; offset <= radius - 1; ++offset) {
             cosOf[offset] = offset * cosTheta;
             sinOf[offset] = offset * sinTheta;
             widthOf[offset] = halfWidth(radius, offset);
         }
-        for (const DiscQuadrant quadrant : TABLE_ORDER) {
-            pointTotal += pointCount(radius, quadrant);
+        for (const DiscQuadrant quadrant : QUADRANT_ORDER) {
+            pointTotal += pointCount(radius, quadrant, [widthOf](int dy) { return widthOf[dy]; });
         }
-        Color* const colors = scratch.turnColors.reserve(pointTotal);
-        std::int32_t* const cells = scratch.turnCells.reserve(pointTotal);
-        const TurnProducts products{cosOf, sinOf, scratch.turnRowValues.reserve(2 * LONGEST_ROW),
-                                    scratch.turnRowRounded.reserve(2 * LONGEST_ROW)};
+        Color* const colors = scratch.colors.reserve(pointTotal);
+        std::int32_t* const cells = scratch.cells.reserve(pointTotal);
+        const TurnProducts products{cosOf, sinOf, scratch.rowValues.reserve(2 * LONGEST_ROW),
+                                    scratch.rowRounded.reserve(2 * LONGEST_ROW)};
         std::size_t n = 0;
-        for (const DiscQuadrant quadrant : TABLE_ORDER) {
+        for (const DiscQuadrant quadrant : QUADRANT_ORDER) {
             const bool roundedOffsets = !quadrant.upper && !quadrant.right;
             for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
                 const int firstDx = quadrant.firstDx(widthOf[dy]);
-                const int count = quadrant.lastDx(widthOf[dy]) - firstDx + 1;
+                const int count = quadrant.rowLength(widthOf[dy]);
                 if (count <= 0) {
                     continue;
                 }
@@ -117,14 +114,14 @@ void ImageEngine::RotateDisc() {
 
     // 3. The marks of this call alone, all clear at its start. The gap fill
     //    reads rows 0 to H only: what lies below them is never looked at.
-    MarkGrid& marks = scratch.turnMarks;
+    MarkGrid& marks = scratch.marks;
     std::memset(marks.data(), 0,
                 sizeof(std::uint8_t) * GRID_SIZE * static_cast<std::size_t>(lastRow + 1));
 
     // 4. Write in table order; of several points landing on one cell the last
     //    one stays. Every destination lies within columns and rows 0 to 2R.
-    const Color* const colors = scratch.turnColors.reserve(pointTotal);
-    const std::int32_t* const cells = scratch.turnCells.reserve(pointTotal);
+    const Color* const colors = scratch.colors.reserve(pointTotal);
+    const std::int32_t* const cells = scratch.cells.reserve(pointTotal);
     std::uint8_t* const markCells = marks.data();
     Color* const gridCells = grid.data();
     for (std::size_t n = 0; n < pointTotal; ++n) {

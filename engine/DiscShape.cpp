@@ -28,16 +28,6 @@ int cellOfBit(int bit) {
 
 } // namespace
 
-std::size_t pointCount(int radius, DiscQuadrant quadrant) {
-    std::size_t count = 0;
-    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
-        const int w = halfWidth(radius, dy);
-        count +=
-            static_cast<std::size_t>(std::max(0, quadrant.lastDx(w) - quadrant.firstDx(w) + 1));
-    }
-    return count;
-}
-
 void fillOneRowGaps(PixelGrid& grid, const MarkGrid& marks, int lastColumn, int lastRow) {
     for (int y = 1; y <= lastRow; ++y) {
         const std::uint8_t* marksAbove = &marks.at(0, y - 1);

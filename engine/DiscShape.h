@@ -31,6 +31,10 @@ struct DiscQuadrant {
     int lastDy(int radius) const { return upper ? radius - 1 : 0; }
     int firstDx(int halfWidth) const { return right ? 0 : 1 - halfWidth; }
     int lastDx(int halfWidth) const { return right ? halfWidth - 1 : -1; }
+    // How many points of a row of this half-width the quarter holds.
+    int rowLength(int halfWidth) const {
+        return std::max(0, lastDx(halfWidth) - firstDx(halfWidth) + 1);
+    }
 };
 
 inline constexpr DiscQuadrant UPPER_RIGHT{true, true};
@@ -38,9 +42,27 @@ inline constexpr DiscQuadrant UPPER_LEFT{true, false};
 inline constexpr DiscQuadrant LOWER_RIGHT{false, true};
 inline constexpr DiscQuadrant LOWER_LEFT{false, false};
 
-// How many points the quadrant of a disc of this radius holds (about
-// pi * R * R / 4; for R = 150, 17,741 on the right and 17,591 on the left).
-std::size_t pointCount(int radius, DiscQuadrant quadrant);
+// The order in which the rotation fills and writes its four tables and the
+// painting writes the circle. The squeeze takes the quarters the other way
+// round, from the lower left up to the upper right.
+inline constexpr DiscQuadrant QUADRANT_ORDER[] = {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT};
+
+// How many points the quadrant of a disc of this radius holds, given the
+// half-width of each row offset dy (about pi * R * R / 4; for R = 150, 17,741
+// on the right and 17,591 on the left). The rotation and the squeeze pass the
+// half-widths they have already worked out.
+template <typename HalfWidthOf>
+std::size_t pointCount(int radius, DiscQuadrant quadrant, HalfWidthOf halfWidthOf) {
+    std::size_t count = 0;
+    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
+        count += static_cast<std::size_t>(quadrant.rowLength(halfWidthOf(dy)));
+    }
+    return count;
+}
+
+inline std::size_t pointCount(int radius, DiscQuadrant quadrant) {
+    return pointCount(radius, quadrant, [radius](int dy) { return halfWidth(radius, dy); });
+}
 
 // The last column or row that a loop "from 0 to W" (or H) visits. W and H are
 // whole numbers of at most 300; the bound is clamped to the grid all the same,

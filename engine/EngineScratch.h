@@ -27,37 +27,44 @@ private:
 };
 
 // The engine's work space, owned with its state so that a click allocates
-// nothing. None of it carries meaning from one call to the next.
+// nothing. None of it carries meaning from one call to the next. Each
+// operation has its own tables, as no call of one runs inside another.
 struct EngineScratch {
     // RotateDisc: each offset's products with cos and sin and each row's
     // half-width; one row's coordinates before and after rounding; the color
     // and destination cell of every point of the four tables, in table order;
     // the marks of one call.
-    ReusedTable<double> turnCos;
-    ReusedTable<double> turnSin;
-    ReusedTable<std::int16_t> turnWidths;
-    ReusedTable<double> turnRowValues;
-    ReusedTable<std::int32_t> turnRowRounded;
-    ReusedTable<Color> turnColors;
-    ReusedTable<std::int32_t> turnCells;
-    MarkGrid turnMarks;
+    struct Rotation {
+        ReusedTable<double> cos;
+        ReusedTable<double> sin;
+        ReusedTable<std::int16_t> halfWidths;
+        ReusedTable<double> rowValues;
+        ReusedTable<std::int32_t> rowRounded;
+        ReusedTable<Color> colors;
+        ReusedTable<std::int32_t> cells;
+        MarkGrid marks;
+    } rotation;
 
-    // The squeeze: the shape of one circle by row and by column offset, and
+    // SqueezeCircle: the shape of one circle by row and by column offset, and
     // the path of each of its points (shared by dx and -dx): the angle, the
     // lift and the destination row, and the reals rounded to get the rows.
-    ReusedTable<std::int16_t> halfWidths;
-    ReusedTable<std::size_t> rowStarts;
-    ReusedTable<double> rhos;
-    ReusedTable<double> rhoSquares;
-    ReusedTable<std::int32_t> columns;
-    ReusedTable<double> pathAngles;
-    ReusedTable<double> pathLifts;
-    ReusedTable<std::int32_t> pathRowCells;
-    ReusedTable<double> pathSums;
+    struct Squeeze {
+        ReusedTable<std::int16_t> halfWidths;
+        ReusedTable<std::size_t> rowStarts;
+        ReusedTable<double> rhos;
+        ReusedTable<double> rhoSquares;
+        ReusedTable<std::int32_t> columns;
+        ReusedTable<double> pathAngles;
+        ReusedTable<double> pathLifts;
+        ReusedTable<std::int32_t> pathRowCells;
+        ReusedTable<double> pathSums;
+    } squeeze;
 
     // PaintCircle: the grid column of each column offset, and one row of colors.
-    ReusedTable<std::int32_t> paintColumns;
-    ReusedTable<Color> paintRow;
+    struct Painting {
+        ReusedTable<std::int32_t> columns;
+        ReusedTable<Color> row;
+    } painting;
 };
 
 } // namespace vorunda

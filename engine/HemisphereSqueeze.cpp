@@ -46,7 +46,7 @@ public:
         if (radius_ == 0) {
             return;
         }
-        EngineScratch& scratch = state.scratch;
+        EngineScratch::Squeeze& scratch = state.scratch.squeeze;
         const auto rowCount = static_cast<std::size_t>(2 * radius_ - 1);
         halfWidths_ = scratch.halfWidths.reserve(rowCount);
         rowStarts_ = scratch.rowStarts.reserve(rowCount);
@@ -178,18 +178,6 @@ void reserveTables(SqueezeTables& tables, std::size_t count) {
     }
 }
 
-// How many points a quadrant of the circle holds.
-std::size_t quadrantCount(const CirclePaths& paths, DiscQuadrant quadrant) {
-    const int radius = paths.radius();
-    std::size_t count = 0;
-    for (int dy = quadrant.firstDy(radius); dy <= quadrant.lastDy(radius); ++dy) {
-        const int w = paths.halfWidthAt(dy);
-        count +=
-            static_cast<std::size_t>(std::max(0, quadrant.lastDx(w) - quadrant.firstDx(w) + 1));
-    }
-    return count;
-}
-
 // Whether a squeeze keeps every point table of a quadrant, or only what its
 // own passes need (the colors): the tables of a quadrant followed by the
 // upper-right one are all overwritten by it, as no quadrant holds more points.
@@ -205,7 +193,8 @@ void squeezeQuadrant(EngineState& state, const CirclePaths& paths, DiscQuadrant 
     }
     SqueezeTables& table = state.squeeze;
     const int radius = paths.radius();
-    const std::size_t count = quadrantCount(paths, quadrant);
+    const std::size_t count =
+        pointCount(radius, quadrant, [&paths](int dy) { return paths.halfWidthAt(dy); });
     reserveTables(table, count);
     table.squeezeCount = static_cast<std::int32_t>(count);
     if (count == 0) {
@@ -347,7 +336,7 @@ void ImageEngine::PaintCircle() {
 
     // The grid column of each column offset a: round(shownCenterX + a).
     const auto offsetCount = static_cast<std::size_t>(2 * radius - 1);
-    std::int32_t* const columns = state_.scratch.paintColumns.reserve(offsetCount);
+    std::int32_t* const columns = state_.scratch.painting.columns.reserve(offsetCount);
     for (int a = 1 - radius; a <= radius - 1; ++a) {
         columns[a + radius - 1] = roundToInt32(centerX + a);
     }
@@ -360,13 +349,13 @@ void ImageEngine::PaintCircle() {
     // Each quadrant's part of a row goes to the surface as one run, pixel a
     // at shownCenterX + a: the surface rounds each position as it rounds a
     // single pixel's.
-    Color* const run = state_.scratch.paintRow.reserve(offsetCount);
-    for (const DiscQuadrant quadrant : {UPPER_RIGHT, UPPER_LEFT, LOWER_RIGHT, LOWER_LEFT}) {
+    Color* const run = state_.scratch.painting.row.reserve(offsetCount);
+    for (const DiscQuadrant quadrant : QUADRANT_ORDER) {
         for (int i = quadrant.firstDy(radius); i <= quadrant.lastDy(radius); ++i) {
             const int w = halfWidth(radius, i);
             const int row = centerY - i;
             const int first = quadrant.firstDx(w);
-            const int count = quadrant.lastDx(w) - first + 1;
+            const int count = quadrant.rowLength(w);
             if (count <= 0) {
                 continue;
             }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Rounding.h"
-#include "engine/ScreenUnits.h"
+#include "help/ScreenUnits.h"
 
 #include <cstdint>
 

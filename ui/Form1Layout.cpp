@@ -1,4 +1,4 @@
-#include "engine/ScreenUnits.h"
+#include "help/ScreenUnits.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 

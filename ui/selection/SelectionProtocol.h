@@ -41,6 +41,12 @@ public:
     // selection it does nothing.
     void EndSelection();
 
+    // The picture under the dots was replaced (an Open during a selection): the
+    // dots went with the old picture, so what lies under each one now is the
+    // new picture's own color. Saving that keeps the dots' later clearing from
+    // writing pieces of the old picture into the new one.
+    void PictureReplaced();
+
     // The preview of the third click: on or off, shown again at once for a
     // new stretch amount, and forgotten when the grids are captured anew
     // (an Open, or an Open given an empty name).
@@ -60,11 +66,6 @@ public:
     // that each pixel gets the color it had before Start, also where dots share
     // a pixel (the later dot saved the blue of the earlier one).
     void ClearDots();
-    // The picture under the dots was replaced (an Open during a selection): the
-    // dots went with the old picture, so what lies under each one now is the
-    // new picture's own color. Saving that keeps the dots' later clearing from
-    // writing pieces of the old picture into the new one.
-    void PictureReplaced();
     // Whether (x, y) lies strictly below the diameter's line on screen.
     bool IsOnForwardSide(float x, float y) const;
     // Turn the guide disc of workGrid and the circle's centre so that the

@@ -1,13 +1,8 @@
-// The protocol's third click and its steps: which half of the selected circle
-// was clicked, the dots cleared, the disc turned so that the diameter lies
-// level with that half below it, the squeeze, and the turn back that paints
-// the circle. Also what the dots keep when the picture under them is replaced.
+#include "ui/selection/SqueezeSteps.h"
 
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"
 #include "engine/Rounding.h"
-#include "ui/selection/SelectionProtocol.h"
-#include "ui/selection/SqueezeSteps.h"
 
 #include <cmath>
 
@@ -103,55 +98,6 @@ PixelBlock circleSquare(const EngineState& engine) {
     // A column round(shownCenterX + a) lies within one of
     // round(shownCenterX) + a, and |a| < r.
     return {roundToInt32(engine.shownCenterX) - r, engine.shownCenterY - r, 2 * r + 1, 2 * r + 1};
-}
-
-bool SelectionProtocol::ThirdClick(float x, float y) {
-    if (!insideSelectedCircle(state_.engine, x, y)) {
-        return false;
-    }
-
-    BusyScope busy(view_);
-    preview_.hide();
-    ClearDots();
-    view_.squeezing(circleSquare(state_.engine));
-    squeezeHalf(state_.engine, state_.selection, picOne_,
-                halfAt(state_.engine, state_.selection, x, y));
-    view_.setCaption(Caption::labMes, {});
-    view_.applyAvailability(AvailabilityEvent::SqueezeApplied);
-    return true;
-}
-
-void SelectionProtocol::ClearDots() {
-    clearDots(state_.selection, picOne_);
-}
-
-void SelectionProtocol::PictureReplaced() {
-    SelectionState& selection = state_.selection;
-    for (int i = 0; i < selection.guideCount; ++i) {
-        selection.guideColor[i] =
-            picOne_.readPixel(static_cast<float>(selection.guideX[i]), selection.guideY[i]);
-    }
-    for (int i = 0; i < selection.markerCount; ++i) {
-        selection.markerColor[i] = picOne_.readPixel(static_cast<float>(selection.markerX[i]),
-                                                     static_cast<float>(selection.markerY[i]));
-    }
-    selection.firstPickColor = picOne_.readPixel(selection.firstPickX, selection.firstPickY);
-}
-
-bool SelectionProtocol::IsOnForwardSide(float x, float y) const {
-    return halfAt(state_.engine, state_.selection, x, y) == SqueezeHalf::Forward;
-}
-
-void SelectionProtocol::TurnForward() {
-    turnBy(state_.engine, picOne_, diameterAngle(state_.selection));
-}
-
-void SelectionProtocol::TurnReverse() {
-    turnBy(state_.engine, picOne_, diameterAngle(state_.selection) + 180);
-}
-
-void SelectionProtocol::TurnBack() {
-    turnBack(state_.engine, picOne_);
 }
 
 } // namespace vorunda
