@@ -139,15 +139,7 @@ std::vector<Variant> variants() {
     add("quality 100", [](JpegRecipe& r) { r.quality = 100; });
     add("quality 5", [](JpegRecipe& r) { r.quality = 5; });
     add("luma 2x2 with chroma 2x1", [](JpegRecipe& r) { r.sampling = {{2, 2}, {2, 1}, {2, 1}}; });
-    add("sequential, one component a scan", [](JpegRecipe& r) {
-        for (int c = 0; c < 3; ++c) {
-            jpeg_scan_info scan{};
-            scan.comps_in_scan = 1;
-            scan.component_index[0] = c;
-            scan.Se = 63;
-            r.scans.push_back(scan);
-        }
-    });
+    add("sequential, one component a scan", [](JpegRecipe& r) { r.scans = oneComponentPerScan(); });
     return all;
 }
 
@@ -312,6 +304,23 @@ TEST_F(JpegFilesTest, EachFileGivesItsOutcome) {
     tooWide[frame + 8] = char(30001 & 0xFF);
     QByteArray noFrame = encodeJpeg(JpegRecipe{});
     noFrame[noFrame.indexOf(QByteArray("\xFF\xC0", 2)) + 1] = char(0xC3); // lossless: unsupported
+    // Sequential, one component a scan, claiming 7071 x 7071 without
+    // subsampling, and ending after its first scan: the marker walk sees one
+    // scan and no progression, but the library would keep the coefficients
+    // of all three components, 286 MB, which its own limit refuses.
+    JpegRecipe oneComponentAScan;
+    oneComponentAScan.sampling = {{1, 1}, {1, 1}, {1, 1}};
+    oneComponentAScan.scans = oneComponentPerScan();
+    QByteArray hugeCoefficients = encodeJpeg(oneComponentAScan);
+    const QByteArray scanMarker("\xFF\xDA", 2);
+    hugeCoefficients.truncate(
+        hugeCoefficients.indexOf(scanMarker, hugeCoefficients.indexOf(scanMarker) + 2));
+    const qsizetype sequential = hugeCoefficients.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sequential, 0);
+    for (const int at : {5, 7}) {
+        hugeCoefficients[sequential + at] = char(7071 >> 8);
+        hugeCoefficients[sequential + at + 1] = char(7071 & 0xFF);
+    }
     JpegRecipe cmyk;
     cmyk.sampling = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
     const QByteArray cmykBytes = encodeJpeg(cmyk);
@@ -332,6 +341,8 @@ TEST_F(JpegFilesTest, EachFileGivesItsOutcome) {
         {"too wide", tooWide, QSize(213, 221), refusal::tooLarge(30001, 301)},
         {"unsupported frame", noFrame, QSize(213, 221), refusal::sizeUnreadable()},
         {"no room", encodeJpeg(JpegRecipe{}), QSize(0, 221), refusal::noRoom()},
+        {"coefficients past the library's limit", hugeCoefficients, QSize(213, 221),
+         refusal::dataUnreadable()},
         {"headers only", encodeJpeg(JpegRecipe{}).left(2), QSize(213, 221),
          refusal::sizeUnreadable()},
     };

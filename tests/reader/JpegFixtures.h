@@ -115,6 +115,20 @@ inline QByteArray encodeJpeg(const JpegRecipe& recipe) {
     return bytes;
 }
 
+// A sequential scan script of one component a scan: the library keeps the
+// whole picture's coefficients as for a progressive one.
+inline std::vector<jpeg_scan_info> oneComponentPerScan() {
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < 3; ++c) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = 1;
+        scan.component_index[0] = c;
+        scan.Se = 63;
+        scans.push_back(scan);
+    }
+    return scans;
+}
+
 // A progressive scan script of one coefficient band per scan and component:
 // 64 scans a component.
 inline std::vector<jpeg_scan_info> oneBandPerScan(int components) {
