@@ -3,7 +3,8 @@
 #include "reader/BitmapDecoder.h"
 #include "reader/DecoderInput.h"
 #include "reader/GifPicture.h"
-#include "reader/JpegFacts.h"
+#include "reader/JpegDecoder.h"
+#include "reader/JpegPicture.h"
 #include "reader/PictureFile.h"
 #include "reader/ReadBuffers.h"
 #include "reader/Refusals.h"
@@ -134,22 +135,6 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
     return PictureRead{forDrawing(picture), QString()};
 }
 
-// Checks that the JPEG in `bytes` needs bounded memory and passes.
-QString jpegRefusal(const QByteArray& bytes) {
-    const JpegFacts facts = jpegFacts(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      std::size_t(bytes.size()));
-    if (facts.scans > MAX_JPEG_SCANS) {
-        return QStringLiteral("JPEG のスキャンが多すぎます（%1 回、上限 %2 回）。")
-            .arg(facts.scans)
-            .arg(MAX_JPEG_SCANS);
-    }
-    if ((facts.progressive || facts.scans > 1) &&
-        facts.coefficientBytes > MAX_JPEG_COEFFICIENT_BYTES) {
-        return refusal::tooLarge(facts.width, facts.height);
-    }
-    return QString();
-}
-
 PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token& stop) {
     if (file.size() > std::uint64_t(MAX_PICTURE_FILE_BYTES)) {
         return refused(QStringLiteral("ファイルが大きすぎます（%1 バイト、上限 %2 バイト）。")
@@ -230,6 +215,11 @@ PictureRead readOpened(PictureFile& file, QSize box, const std::shared_ptr<ReadB
     const std::size_t got = file.readAt(0, signature.data(), signature.size());
     if (isBitmapSignature(signature.data(), got)) {
         return readBitmap(file, box, buffers);
+    }
+    if (isJpegSignature(signature.data(), got)) {
+        if (std::optional<PictureRead> jpeg = readJpeg(file, box, stop)) {
+            return std::move(*jpeg);
+        }
     }
     return readOtherFormat(file, box, stop);
 }

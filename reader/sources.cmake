@@ -6,7 +6,9 @@ set(VORUNDA_READER_SOURCES
     GifDecoder.cpp
     GifPicture.cpp
     IconCheck.cpp
+    JpegDecoder.cpp
     JpegFacts.cpp
+    JpegPicture.cpp
     PictureFile.cpp
     PictureReader.cpp
     PngChunks.cpp

@@ -12,6 +12,8 @@ packages=(
     build-essential cmake ninja-build pkgconf
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-ipafont-gothic qt6-translations-l10n
+    # JPEG decoded row by row through the library Qt's decoder also uses
+    libjpeg62-turbo-dev
 )
 # The tests and the benchmarks: the test libraries, a private X display with
 # real input for the end-to-end tests, another program's clipboard (xclip),
