@@ -255,9 +255,9 @@ void FileCommandsTest::openShowsTopLeftOfLargerPictureDuringSelection() {
     QCOMPARE(form.commonDialog1().fileName, path);
     QCOMPARE(form.commonDialog1().filter, BITMAP_FILTER);
 
-    QCOMPARE(form.picOne()->W(), 213.0);
-    QCOMPARE(form.picOne()->H(), 221.0);
-    const QImage shown = picture.copy(0, 0, 213, 221);
+    QCOMPARE(form.picOne()->W(), double(BOX_W));
+    QCOMPARE(form.picOne()->H(), double(BOX_H));
+    const QImage shown = picture.copy(0, 0, BOX_W, BOX_H);
     QCOMPARE(form.picOne()->image(), shown);
     verifyCaptured(form.state().engine.origGrid, shown);
     verifyCaptured(form.state().engine.workGrid, shown);
@@ -303,11 +303,11 @@ void FileCommandsTest::openDuringSelectionLeavesNoTraceOfOldPicture() {
     QFETCH(bool, byDrop);
     const QList<QPoint> clicks = {{60, 70}, {140, 100}, {100, 110}};
 
-    QImage inverted = channelMixedPicture(213, 221);
+    QImage inverted = channelMixedPicture(BOX_W, BOX_H);
     inverted.invertPixels();
     const QString newPicture = makeFile(QStringLiteral("new.bmp"), bitmapBytes(inverted));
 
-    openMixedPicture(213, 221, QStringLiteral("old.bmp"));
+    openMixedPicture(BOX_W, BOX_H, QStringLiteral("old.bmp"));
     Form1& form = *form_;
     form.mnuStart()->trigger();
     for (int i = 0; i < clicksBeforeOpen; ++i) {
@@ -356,7 +356,7 @@ void FileCommandsTest::openSmallerPictureLeavesBackground() {
     open(makeFile(QStringLiteral("small.bmp"), bitmapBytes(picture)));
 
     QCOMPARE(prompts_->asked.back().proposedName, firstPath);
-    const QImage shown = drawnOver(backgroundImage(213, 221), picture);
+    const QImage shown = drawnOver(backgroundImage(BOX_W, BOX_H), picture);
     QCOMPARE(form_->picOne()->image(), shown);
     verifyCaptured(form_->state().engine.origGrid, shown);
     verifyCaptured(form_->state().engine.workGrid, shown);
@@ -395,8 +395,8 @@ void FileCommandsTest::openReadsOtherPictureFormats() {
     QCOMPARE(prompts_->warnings, QStringList());
     // Lossy formats are compared with what the decoder itself gives.
     const QImage decoded = lossless ? picture : QImage(path).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = decoded.copy(0, 0, 213, 200);
-    QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(213, 221), shown));
+    const QImage shown = decoded.copy(0, 0, BOX_W, 200);
+    QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(BOX_W, BOX_H), shown));
     QCOMPARE(shownTitle(*form_), path + QStringLiteral("- Vorunda"));
 }
 
@@ -492,7 +492,7 @@ void FileCommandsTest::emptyFileNameCapturesWhatIsShown() {
     QCOMPARE(form_->picOne()->readPixel(3, 4), MARKER_BLUE);
     QCOMPARE(form_->state().engine.origGrid.at(3, 4), MARKER_BLUE);
     QCOMPARE(form_->state().engine.workGrid.at(3, 4), MARKER_BLUE);
-    QCOMPARE(form_->state().engine.origGrid.at(213, 4), NO_COLOR);
+    QCOMPARE(form_->state().engine.origGrid.at(BOX_W, 4), NO_COLOR);
     QCOMPARE(shownTitle(*form_), QStringLiteral("Vorunda"));
     QVERIFY(form_->mnuStart()->isEnabled());
     QVERIFY(form_->cmdUe()->isEnabled());
@@ -525,7 +525,7 @@ void FileCommandsTest::saveAsWritesTheInnerAreaByteForByte() {
     QVERIFY(asked.confirmOverwrite);
     QCOMPARE(form_->commonDialog1().options, CommonDialog1::OVERWRITE_PROMPT);
 
-    QImage expected = picture.copy(0, 0, 213, 221);
+    QImage expected = picture.copy(0, 0, BOX_W, BOX_H);
     expected.setPixel(10, 20, qRgb(0, 0, 255));
     expected.setPixel(212, 220, qRgb(0, 0, 255));
     QCOMPARE(readBytes(path), bitmapBytes(expected));
@@ -707,7 +707,7 @@ void FileCommandsTest::japanesePathWithSpaces() {
     saveAs(saved);
 
     QCOMPARE(prompts_->warnings, QStringList());
-    QCOMPARE(readBytes(saved), bitmapBytes(drawnOver(backgroundImage(213, 221), picture)));
+    QCOMPARE(readBytes(saved), bitmapBytes(drawnOver(backgroundImage(BOX_W, BOX_H), picture)));
     QCOMPARE(shownTitle(*form_), saved + QStringLiteral("- Vorunda"));
 }
 
@@ -768,7 +768,7 @@ void FileCommandsTest::commandLineFileOpensAfterStartUp() {
     if (opens) {
         QCOMPARE(prompts_->warnings, QStringList());
         QCOMPARE(shownTitle(*form_), path + QStringLiteral("- Vorunda"));
-        QCOMPARE(form_->picOne()->image(), channelMixedPicture(300, 250).copy(0, 0, 213, 221));
+        QCOMPARE(form_->picOne()->image(), channelMixedPicture(300, 250).copy(0, 0, BOX_W, BOX_H));
         verifyCaptured(form_->state().engine.origGrid, form_->picOne()->image());
         QVERIFY(form_->mnuStart()->isEnabled() && form_->mnuSaven()->isEnabled());
     } else {
@@ -845,7 +845,7 @@ void FileCommandsTest::dropOpensOneLocalFileOnly() {
     if (outcome == DropOutcome::Opens) {
         QCOMPARE(shownTitle(*form_), picturePath + QStringLiteral("- Vorunda"));
         QCOMPARE(form_->commonDialog1().fileName, picturePath);
-        QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(213, 221), picture));
+        QCOMPARE(form_->picOne()->image(), drawnOver(backgroundImage(BOX_W, BOX_H), picture));
         verifyCaptured(form_->state().engine.workGrid, form_->picOne()->image());
     } else {
         if (outcome == DropOutcome::Warns) {

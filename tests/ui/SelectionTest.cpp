@@ -19,8 +19,7 @@
 #include <memory>
 #include <set>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -33,8 +32,8 @@ QImage squeezedByEngine(const QImage& picture, const SqueezeInput& in) {
     return toImage(test::squeezedByEngine(toSurface(picture), in));
 }
 
-// Records whether the busy pointer shows whenever the picture changes.
-class RecordingView : public SilentView {
+// Keeps whether the busy pointer shows, and how often it was turned on.
+class BusyWatchingView : public SilentView {
 public:
     void setBusy(bool busy) override {
         busy_ = busy;
@@ -47,9 +46,11 @@ private:
     bool busy_ = false;
 };
 
-class RecordingSurface : public MemorySurface {
+// Counts the pixels written while the view shows the busy pointer, and those
+// written while it does not.
+class BusyCountingSurface : public MemorySurface {
 public:
-    RecordingSurface(const MemorySurface& picture, const RecordingView& view)
+    BusyCountingSurface(const MemorySurface& picture, const BusyWatchingView& view)
         : MemorySurface(picture), view_(view) {}
     void writePixel(float x, float y, Color color) override {
         (view_.busy() ? writesWhileBusy : writesWhileIdle) += 1;
@@ -59,7 +60,7 @@ public:
     int writesWhileIdle = 0;
 
 private:
-    const RecordingView& view_;
+    const BusyWatchingView& view_;
 };
 
 bool panButtonsEnabled(const Form1& form) {
@@ -514,8 +515,8 @@ private slots:
     // pointer, and take it away when they end; the first two clicks and a
     // rejected third click do not show it.
     void busyPointerCoversStartThirdClickAndRedo() {
-        RecordingView view;
-        RecordingSurface surface(toSurface(distinctPicture()), view);
+        BusyWatchingView view;
+        BusyCountingSurface surface(toSurface(distinctPicture()), view);
         auto state = std::make_unique<ProgramState>();
         state->engine.stretchAmount = 7;
         SelectionProtocol protocol(*state, surface, view);
@@ -717,5 +718,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(SelectionTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::SelectionTest)
 #include "SelectionTest.moc"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <ostream>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 // ---- First click: strictly inside the guide circle, not rounded first.
@@ -255,4 +255,4 @@ INSTANTIATE_TEST_SUITE_P(CircleOfRadius40, ThirdClickTest, ::testing::ValuesIn(T
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

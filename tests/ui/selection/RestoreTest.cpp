@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 struct Diameter {
@@ -109,4 +109,4 @@ INSTANTIATE_TEST_SUITE_P(AfterEachClick, PictureReplacedTest, ::testing::Values(
                          });
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test
