@@ -47,12 +47,8 @@
 #include <memory>
 #include <string>
 
+namespace vorunda::test {
 namespace {
-
-using namespace vorunda;
-
-using test::BOX_H;
-using test::BOX_W;
 
 [[noreturn]] void quit(const QString& message) {
     std::fprintf(stderr, "picture_tool: %s\n", qPrintable(message));
@@ -184,8 +180,10 @@ int printClipboard(int argc, char* argv[]) {
 }
 
 } // namespace
+} // namespace vorunda::test
 
 int main(int argc, char* argv[]) {
+    using namespace vorunda::test;
     if (argc >= 2 && std::string(argv[1]) == "clipboard") {
         return printClipboard(argc, argv);
     }

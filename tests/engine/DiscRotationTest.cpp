@@ -1,7 +1,8 @@
-#include "RecordingSurface.h"
+#include "WriteLogSurface.h"
 #include "engine/DiscShape.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <algorithm>
@@ -10,11 +11,8 @@
 #include <ostream>
 #include <string>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
-
-using test::paintDistinct;
-using testing::RecordingSurface;
 
 // A picture of the given size captured into workGrid, with the guide disc
 // that Start would take for it: R = round(min(W, H) / 2).
@@ -33,7 +31,7 @@ public:
     const PixelGrid& before() const { return state->origGrid; }
     const PixelGrid& after() const { return state->workGrid; }
 
-    RecordingSurface surface;
+    WriteLogSurface surface;
     std::unique_ptr<EngineState> state = std::make_unique<EngineState>();
 };
 
@@ -79,15 +77,15 @@ TEST(RotateDisc, LeftoversOfALargerTurnChangeNothing) {
 }
 
 TEST(RotateDisc, AtZeroDegreesOnlyFillsTheRowBelowTheDisc) {
-    Rotation rotation(213, 221, 0.0);
+    Rotation rotation(BOX_W, BOX_H, 0.0);
     rotation.run();
     auto expected = std::make_unique<PixelGrid>(rotation.before());
-    fillBelowDisc(*expected, rotation.radius(), 221);
+    fillBelowDisc(*expected, rotation.radius(), BOX_H);
     expectGridsEqual(rotation.after(), *expected);
 }
 
 TEST(RotateDisc, At180DegreesTurnsTheDiscUpsideDownWithoutHoles) {
-    Rotation rotation(213, 221, 180.0);
+    Rotation rotation(BOX_W, BOX_H, 180.0);
     rotation.run();
     const int R = rotation.radius();
     auto expected = std::make_unique<PixelGrid>(rotation.before());
@@ -97,7 +95,7 @@ TEST(RotateDisc, At180DegreesTurnsTheDiscUpsideDownWithoutHoles) {
             expected->at(R - dx, R + dy) = rotation.before().at(R + dx, R - dy);
         }
     }
-    fillBelowDisc(*expected, R, 221);
+    fillBelowDisc(*expected, R, BOX_H);
     expectGridsEqual(rotation.after(), *expected);
 }
 
@@ -117,7 +115,7 @@ class CenterPixel : public ::testing::TestWithParam<AngleCase> {};
 // stays so when turned, so none can land on the centre cell.
 TEST_P(CenterPixel, KeepsItsColorAtAnyAngle) {
     const AngleCase c = GetParam();
-    Rotation rotation(c.width, 221, c.angle);
+    Rotation rotation(c.width, BOX_H, c.angle);
     rotation.run();
     const int R = rotation.radius();
     EXPECT_EQ(rotation.after().at(R, R), rotation.before().at(R, R));
@@ -125,9 +123,9 @@ TEST_P(CenterPixel, KeepsItsColorAtAnyAngle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Angles, CenterPixel,
-    ::testing::Values(AngleCase{"even_R_37", 213, 37.0}, AngleCase{"even_R_45", 213, 45.0},
-                      AngleCase{"even_R_90", 213, 90.0}, AngleCase{"even_R_minus_89_9", 213, -89.9},
-                      AngleCase{"even_R_135", 213, 135.0}, AngleCase{"even_R_269_5", 213, 269.5},
+    ::testing::Values(AngleCase{"even_R_37", BOX_W, 37.0}, AngleCase{"even_R_45", BOX_W, 45.0},
+                      AngleCase{"even_R_90", BOX_W, 90.0}, AngleCase{"even_R_minus_89_9", BOX_W, -89.9},
+                      AngleCase{"even_R_135", BOX_W, 135.0}, AngleCase{"even_R_269_5", BOX_W, 269.5},
                       AngleCase{"odd_R_37", 210, 37.0}, AngleCase{"odd_R_211_25", 210, 211.25},
                       AngleCase{"odd_R_minus_1", 210, -1.0}),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return info.param.name; });
@@ -143,7 +141,7 @@ TEST(RotateDisc, WithRadiusOneMovesOnlyTheSingleCellsColorDown) {
 }
 
 TEST(RotateDisc, WithRadiusZeroChangesNothing) {
-    Rotation rotation(213, 221, 90.0);
+    Rotation rotation(BOX_W, BOX_H, 90.0);
     rotation.state->guideRadius = 0;
     rotation.run();
     expectGridsEqual(rotation.after(), rotation.before());
@@ -161,7 +159,7 @@ TEST(RotateDisc, RefusesADiscLargerThanTheGrids) {
 // NO_COLOR from the capture, and turning moves that like any other color;
 // a turned pixel may also land in column W, outside the picture.
 TEST(RotateDisc, MovesTheColumnJustOutsideTheAreaLikeAnyOther) {
-    Rotation rotation(203, 221, 180.0);
+    Rotation rotation(203, BOX_H, 180.0);
     ASSERT_EQ(rotation.radius(), 102);
     rotation.run();
     EXPECT_EQ(rotation.after().at(1, 102), NO_COLOR);                       // from (203, 102)
@@ -206,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TableSizeCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

@@ -3,10 +3,11 @@
 // pictures, circles, angles and stretch amounts.
 
 #include "LiteralEngine.h"
-#include "RecordingSurface.h"
+#include "WriteLogSurface.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <cmath>
@@ -16,11 +17,8 @@
 #include <sstream>
 #include <string>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
-
-using test::paintDistinct;
-using testing::RecordingSurface;
 
 // Where two states first differ, or empty if they do not.
 std::string firstDifference(const EngineState& engine, const EngineState& literal) {
@@ -148,8 +146,8 @@ struct Pair {
         capture(literalSurface, literalState->origGrid, literalState->workGrid);
     }
 
-    RecordingSurface engineSurface;
-    RecordingSurface literalSurface;
+    WriteLogSurface engineSurface;
+    WriteLogSurface literalSurface;
     std::unique_ptr<EngineState> engineState;
     std::unique_ptr<EngineState> literalState;
 };
@@ -216,16 +214,16 @@ TEST(EngineEquivalence, ThirdClicksOnRandomPictures) {
 // squeeze and feeds the gap fill of the next.
 TEST(EngineEquivalence, SqueezesAboutAnyCenter) {
     ScenarioSource source(77);
-    Pair pair(213, 221);
+    Pair pair(BOX_W, BOX_H);
     ImageEngine engine(*pair.engineState, pair.engineSurface);
     for (int squeeze = 0; squeeze < 60; ++squeeze) {
         const auto r = static_cast<std::int16_t>(source.integer(6, 60));
         const int kind = source.integer(0, 2);
-        double centerX = source.real(r, 212 - r);
+        double centerX = source.real(r, BOX_W - 1 - r);
         centerX = kind == 0 ? std::trunc(centerX) : kind == 1 ? std::trunc(centerX) + 0.5 : centerX;
         // One in four at the top, where the disc's first row is row 0.
         const auto centerY = static_cast<std::int16_t>(
-            source.integer(0, 3) == 0 ? r - 1 : source.integer(r - 1, 220 - r));
+            source.integer(0, 3) == 0 ? r - 1 : source.integer(r - 1, BOX_H - 1 - r));
         const auto stretch = static_cast<std::int16_t>(source.integer(3, 15));
         for (EngineState* state : {pair.engineState.get(), pair.literalState.get()}) {
             state->circleRadius = r;
@@ -259,4 +257,4 @@ TEST(EngineEquivalence, LargestCirclesAndDisc) {
 }
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

@@ -1,8 +1,9 @@
-#include "RecordingSurface.h"
+#include "WriteLogSurface.h"
 #include "engine/Angles.h"
 #include "engine/DiscShape.h"
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <algorithm>
@@ -17,16 +18,13 @@
 #include <utility>
 #include <vector>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
-
-using test::paintDistinct;
-using testing::RecordingSurface;
 
 // A 213 x 221 picture captured into workGrid and a circle to squeeze.
 class Squeeze : public ::testing::Test {
 protected:
-    Squeeze() : surface(213, 221) {
+    Squeeze() : surface(BOX_W, BOX_H) {
         paintDistinct(surface);
         capture(surface, state->origGrid, state->workGrid);
     }
@@ -46,7 +44,7 @@ protected:
     const PixelGrid& after() const { return state->workGrid; }
     bool marked(int x, int y) const { return state->markGrid.at(x, y) != 0; }
 
-    RecordingSurface surface;
+    WriteLogSurface surface;
     std::unique_ptr<EngineState> state = std::make_unique<EngineState>();
 };
 
@@ -64,8 +62,8 @@ bool inDisc(int radius, int dx, int dy) {
 TEST_F(Squeeze, ByThreeDegreesLeavesASmallDiscInPlace) {
     select(6, 100.0, 100, 3);
     engine().SqueezeCircle();
-    for (int y = 0; y <= 221; ++y) {
-        for (int x = 0; x <= 213; ++x) {
+    for (int y = 0; y <= BOX_H; ++y) {
+        for (int x = 0; x <= BOX_W; ++x) {
             const int dx = x - 100;
             const int dy = 100 - y;
             EXPECT_EQ(marked(x, y), inDisc(6, dx, dy)) << "(" << x << ", " << y << ")";
@@ -263,7 +261,7 @@ TEST_F(Squeeze, AboutAHalfColumnGathersWhatTheLeftQuadrantWrote) {
     select(6, 100.5, 100, 7);
     engine().SqueezeLowerLeft();
     std::vector<Color> leftColumn;
-    for (int y = 0; y <= 221; ++y) {
+    for (int y = 0; y <= BOX_H; ++y) {
         leftColumn.push_back(after().at(100, y));
     }
     ASSERT_NE(leftColumn[101], before().at(100, 101));
@@ -302,8 +300,8 @@ TEST_F(Squeeze, RowZeroMarksFeedTheFillOfEveryLaterSqueeze) {
 TEST_F(Squeeze, PaintCircleWritesTheDiscQuadrantByQuadrant) {
     select(6, 100.0, 100, 7);
     engine().SqueezeCircle();
-    for (int y = 0; y < 221; ++y) {
-        for (int x = 0; x < 213; ++x) {
+    for (int y = 0; y < BOX_H; ++y) {
+        for (int x = 0; x < BOX_W; ++x) {
             surface.at(x, y) = 0;
         }
     }
@@ -312,15 +310,15 @@ TEST_F(Squeeze, PaintCircleWritesTheDiscQuadrantByQuadrant) {
     // 97 pixels, the 11 of the centre row twice.
     ASSERT_EQ(surface.writes.size(), 108u);
     std::set<std::pair<float, float>> pixels;
-    for (const testing::PixelWrite& write : surface.writes) {
+    for (const PixelWrite& write : surface.writes) {
         pixels.insert({write.x, write.y});
     }
     EXPECT_EQ(pixels.size(), 97u);
     // Upper right first, from the centre; lower left last, ending left of it.
-    EXPECT_EQ(surface.writes.front(), (testing::PixelWrite{100.0f, 100.0f, after().at(100, 100)}));
-    EXPECT_EQ(surface.writes.back(), (testing::PixelWrite{99.0f, 100.0f, after().at(99, 100)}));
-    for (int y = 0; y < 221; ++y) {
-        for (int x = 0; x < 213; ++x) {
+    EXPECT_EQ(surface.writes.front(), (PixelWrite{100.0f, 100.0f, after().at(100, 100)}));
+    EXPECT_EQ(surface.writes.back(), (PixelWrite{99.0f, 100.0f, after().at(99, 100)}));
+    for (int y = 0; y < BOX_H; ++y) {
+        for (int x = 0; x < BOX_W; ++x) {
             const Color expected = inDisc(6, x - 100, 100 - y) ? after().at(x, y) : 0;
             ASSERT_EQ(surface.at(x, y), expected) << "(" << x << ", " << y << ")";
         }
@@ -335,9 +333,9 @@ TEST_F(Squeeze, PaintCircleHandsTheSurfaceRealCoordinates) {
     state->workGrid.at(102, 100) = 0x00BB0000;
     engine().PaintCircle();
     ASSERT_GE(surface.writes.size(), 3u);
-    EXPECT_EQ(surface.writes[0], (testing::PixelWrite{100.5f, 100.0f, 0x00AA0000}));
-    EXPECT_EQ(surface.writes[1], (testing::PixelWrite{101.5f, 100.0f, 0x00BB0000}));
-    EXPECT_EQ(surface.writes[2], (testing::PixelWrite{102.5f, 100.0f, 0x00BB0000}));
+    EXPECT_EQ(surface.writes[0], (PixelWrite{100.5f, 100.0f, 0x00AA0000}));
+    EXPECT_EQ(surface.writes[1], (PixelWrite{101.5f, 100.0f, 0x00BB0000}));
+    EXPECT_EQ(surface.writes[2], (PixelWrite{102.5f, 100.0f, 0x00BB0000}));
 }
 
 namespace {
@@ -413,4 +411,4 @@ TEST_F(Squeeze, RefusesACircleReachingPastTheGrids) {
 }
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

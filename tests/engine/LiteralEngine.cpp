@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace vorunda::literal {
+namespace vorunda::test::literal {
 
 namespace {
 
@@ -294,4 +294,4 @@ void PaintCircle(const EngineState& state, PictureSurface& surface) {
     }
 }
 
-} // namespace vorunda::literal
+} // namespace vorunda::test::literal

@@ -3,7 +3,7 @@
 #include "engine/EngineState.h"
 #include "engine/PictureSurface.h"
 
-namespace vorunda::literal {
+namespace vorunda::test::literal {
 
 // The engine's operations written out step by step, as plainly as possible:
 // fixed tables filled in the order described, one pass after another, every
@@ -18,4 +18,4 @@ void SqueezeUpperLeft(EngineState& state);
 void SqueezeUpperRight(EngineState& state);
 void PaintCircle(const EngineState& state, PictureSurface& surface);
 
-} // namespace vorunda::literal
+} // namespace vorunda::test::literal

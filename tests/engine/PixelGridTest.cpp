@@ -1,24 +1,21 @@
 #include "engine/PixelGrid.h"
 
-#include "RecordingSurface.h"
+#include "WriteLogSurface.h"
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
-
-using test::distinctColor;
-using test::paintDistinct;
-using testing::RecordingSurface;
 
 constexpr Color LEFT_OVER = 0x00123456;
 
-// The picture box's inner area: 213 x 221 pixels.
+// The picture box's inner area.
 class CaptureTest : public ::testing::Test {
 protected:
-    CaptureTest() : picture(213, 221) {
+    CaptureTest() : picture(BOX_W, BOX_H) {
         paintDistinct(picture);
         for (int y = 0; y < GRID_SIZE; ++y) {
             for (int x = 0; x < GRID_SIZE; ++x) {
@@ -28,17 +25,17 @@ protected:
         }
     }
 
-    RecordingSurface picture;
+    WriteLogSurface picture;
     std::unique_ptr<PixelGrid> first = std::make_unique<PixelGrid>();
     std::unique_ptr<PixelGrid> second = std::make_unique<PixelGrid>();
 };
 
 // What capture must leave in a grid that held LEFT_OVER everywhere.
 Color capturedCell(int x, int y) {
-    if (x < 213 && y < 221) {
+    if (x < BOX_W && y < BOX_H) {
         return distinctColor(x, y);
     }
-    if (x <= 213 && y <= 221) {
+    if (x <= BOX_W && y <= BOX_H) {
         return NO_COLOR; // column W and row H, just outside the area
     }
     return LEFT_OVER;
@@ -55,9 +52,9 @@ TEST_F(CaptureTest, TakesTheAreaAndTheColumnAndRowJustOutside) {
 
 TEST_F(CaptureTest, FillsBothGridsAlike) {
     capture(picture, *first, *second);
-    EXPECT_EQ(first->at(212, 220), distinctColor(212, 220));
-    EXPECT_EQ(first->at(213, 0), NO_COLOR);
-    EXPECT_EQ(first->at(0, 222), LEFT_OVER);
+    EXPECT_EQ(first->at(BOX_W - 1, BOX_H - 1), distinctColor(BOX_W - 1, BOX_H - 1));
+    EXPECT_EQ(first->at(BOX_W, 0), NO_COLOR);
+    EXPECT_EQ(first->at(0, BOX_H + 1), LEFT_OVER);
     EXPECT_TRUE(*first == *second);
 }
 
@@ -71,18 +68,18 @@ TEST_F(CaptureTest, RestoreWritesEveryCellUpToColumnWAndRowH) {
     restore(*first, picture);
 
     // Column by column, each from row 0 to row H, both ends included.
-    ASSERT_EQ(picture.writes.size(), 214u * 222u);
-    EXPECT_EQ(picture.writes.front(), (testing::PixelWrite{0.0f, 0.0f, first->at(0, 0)}));
-    EXPECT_EQ(picture.writes[221], (testing::PixelWrite{0.0f, 221.0f, first->at(0, 221)}));
-    EXPECT_EQ(picture.writes[222], (testing::PixelWrite{1.0f, 0.0f, first->at(1, 0)}));
-    EXPECT_EQ(picture.writes.back(), (testing::PixelWrite{213.0f, 221.0f, first->at(213, 221)}));
+    ASSERT_EQ(picture.writes.size(), std::size_t(BOX_W + 1) * (BOX_H + 1));
+    EXPECT_EQ(picture.writes.front(), (PixelWrite{0.0f, 0.0f, first->at(0, 0)}));
+    EXPECT_EQ(picture.writes[BOX_H], (PixelWrite{0.0f, float(BOX_H), first->at(0, BOX_H)}));
+    EXPECT_EQ(picture.writes[BOX_H + 1], (PixelWrite{1.0f, 0.0f, first->at(1, 0)}));
+    EXPECT_EQ(picture.writes.back(), (PixelWrite{float(BOX_W), float(BOX_H), first->at(BOX_W, BOX_H)}));
     // The writes outside the area change nothing.
-    for (int y = 0; y < 221; ++y) {
-        for (int x = 0; x < 213; ++x) {
+    for (int y = 0; y < BOX_H; ++y) {
+        for (int x = 0; x < BOX_W; ++x) {
             ASSERT_EQ(picture.at(x, y), first->at(x, y)) << "(" << x << ", " << y << ")";
         }
     }
 }
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

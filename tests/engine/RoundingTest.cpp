@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
 
 struct RoundingCase {
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, BatchRoundingTest,
                          ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO));
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

@@ -256,7 +256,7 @@ void BackgroundReadTest::closingStopsACancelledReadInsideADecoder() {
 
     const std::optional<PictureRead> read = readInBackground(
         *worker, nullptr, [path, failure](const auto& buffers, std::stop_token stop) {
-            PictureRead done = readPicture(path, QSize(213, 221), buffers, std::move(stop));
+            PictureRead done = readPicture(path, QSize(BOX_W, BOX_H), buffers, std::move(stop));
             *failure = done.failure;
             return done;
         });
@@ -278,7 +278,7 @@ void BackgroundReadTest::picturesReadOnTheWorkerKeepTheirPixels() {
     const QString secondPath = folder.filePath(QStringLiteral("second.bmp"));
     QVERIFY(writeBytes(firstPath, bitmapBytes(first)));
     QVERIFY(writeBytes(secondPath, bitmapBytes(second)));
-    const QSize box(213, 221);
+    const QSize box(BOX_W, BOX_H);
 
     PictureRead held;
     PictureRead whileHeld;

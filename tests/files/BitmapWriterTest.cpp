@@ -91,7 +91,7 @@ void BitmapWriterTest::interruptedSaveLeavesExistingFileAsItWas() {
         return device.write(chunk.data(), chunk.size()) == chunk.size();
     };
     const SaveOutcome outcome =
-        saveBitmapFile(channelMixedPicture(213, 221), path, failOnFourthChunk);
+        saveBitmapFile(channelMixedPicture(BOX_W, BOX_H), path, failOnFourthChunk);
 
     QVERIFY(!outcome.ok());
     QCOMPARE(chunksWritten, 3);

@@ -22,7 +22,7 @@ namespace vorunda::test {
 
 namespace {
 
-const QSize BOX(213, 221);
+const QSize BOX(BOX_W, BOX_H);
 
 bool isJapanese(const QString& text) {
     for (const QChar c : text) {

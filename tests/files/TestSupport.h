@@ -1,10 +1,9 @@
 #pragma once
 
-// The file tests' own pictures in formats other than the bitmap, beside what
-// every test shares: the test pictures, the tests' bitmap writer, the files
-// and the stand-in prompts.
+// The file tests' own pictures in formats other than the bitmap, beside the
+// images every picture test shares: the test pictures, the tests' bitmap
+// writer and the files. Qt Gui only: the reader's tests and tools use them too.
 
-#include "tests/support/FakePrompts.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPictures.h"

@@ -21,8 +21,7 @@
 #include <functional>
 #include <memory>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -293,5 +292,7 @@ void HelpTest::exitEndsTheProgramInTheMiddleOfASelection() {
     QVERIFY(!form->isVisible());
 }
 
-QTEST_MAIN(HelpTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::HelpTest)
 #include "HelpTest.moc"

@@ -4,6 +4,7 @@
 
 #include "history/StepHistory.h"
 
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
-
-using test::differingPixels;
-using test::distinctSurface;
-
-constexpr int BOX_W = 213;
-constexpr int BOX_H = 221;
 
 // A picture in memory that reads and writes blocks a row at a time, as the
 // picture box does: the long runs below would take minutes pixel by pixel.
@@ -272,4 +267,4 @@ TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
 }
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

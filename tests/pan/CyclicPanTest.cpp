@@ -1,6 +1,7 @@
 #include "pan/CyclicPan.h"
 
 #include "engine/MemorySurface.h"
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
 
 enum class Button { Up, Down, Left, Right };
@@ -117,7 +118,7 @@ class PanPress : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(PanPress, LeavesTheCyclicShiftOrAnUnchangedPicture) {
     const PressCase& c = GetParam();
-    const MemorySurface before = test::distinctSurface(c.width, c.height);
+    const MemorySurface before = distinctSurface(c.width, c.height);
     MemorySurface surface = before;
 
     press(c.button, surface);
@@ -129,26 +130,26 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, PanPress,
     ::testing::Values(
         // The picture box of the main window.
-        PressCase{213, 221, Button::Up, true}, PressCase{213, 221, Button::Down, true},
-        PressCase{213, 221, Button::Left, true}, PressCase{213, 221, Button::Right, true},
+        PressCase{BOX_W, BOX_H, Button::Up, true}, PressCase{BOX_W, BOX_H, Button::Down, true},
+        PressCase{BOX_W, BOX_H, Button::Left, true}, PressCase{BOX_W, BOX_H, Button::Right, true},
         // Small and not square: only one or two rows or columns stay in place.
         PressCase{45, 31, Button::Up, true}, PressCase{45, 31, Button::Down, true},
         PressCase{45, 31, Button::Left, true}, PressCase{45, 31, Button::Right, true},
         // The largest area the grids allow.
         PressCase{300, 300, Button::Up, true}, PressCase{300, 300, Button::Right, true},
         // Exactly 30 along the shift: every pixel comes back to its own place.
-        PressCase{213, 30, Button::Up, true}, PressCase{213, 30, Button::Down, true},
-        PressCase{30, 221, Button::Left, true}, PressCase{30, 221, Button::Right, true},
+        PressCase{BOX_W, 30, Button::Up, true}, PressCase{BOX_W, 30, Button::Down, true},
+        PressCase{30, BOX_H, Button::Left, true}, PressCase{30, BOX_H, Button::Right, true},
         // A narrow picture still pans vertically, a flat one horizontally.
         PressCase{7, 60, Button::Up, true}, PressCase{7, 60, Button::Down, true},
         PressCase{60, 7, Button::Left, true}, PressCase{60, 7, Button::Right, true},
         // Fewer than 30 along the shift: refused, so no NO_COLOR reaches the area.
-        PressCase{213, 29, Button::Up, false}, PressCase{213, 29, Button::Down, false},
-        PressCase{29, 221, Button::Left, false}, PressCase{29, 221, Button::Right, false},
+        PressCase{BOX_W, 29, Button::Up, false}, PressCase{BOX_W, 29, Button::Down, false},
+        PressCase{29, BOX_H, Button::Left, false}, PressCase{29, BOX_H, Button::Right, false},
         PressCase{0, 0, Button::Up, false}, PressCase{0, 0, Button::Left, false},
         // Wider or higher than the strip buffer holds: refused.
-        PressCase{301, 221, Button::Up, false}, PressCase{301, 221, Button::Left, false},
-        PressCase{213, 301, Button::Down, false}, PressCase{213, 301, Button::Right, false}),
+        PressCase{301, BOX_H, Button::Up, false}, PressCase{301, BOX_H, Button::Left, false},
+        PressCase{BOX_W, 301, Button::Down, false}, PressCase{BOX_W, 301, Button::Right, false}),
     caseName<PressCase>);
 
 // A press followed by its opposite gives the picture back bit for bit.
@@ -168,7 +169,7 @@ class PanRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(PanRoundTrip, GivesThePictureBack) {
     const RoundTrip& c = GetParam();
-    const MemorySurface before = test::distinctSurface(c.width, c.height);
+    const MemorySurface before = distinctSurface(c.width, c.height);
     MemorySurface surface = before;
 
     press(c.first, surface);
@@ -180,10 +181,10 @@ TEST_P(PanRoundTrip, GivesThePictureBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opposites, PanRoundTrip,
-    ::testing::Values(RoundTrip{"UpThenDown", 213, 221, Button::Up, Button::Down},
-                      RoundTrip{"DownThenUp", 213, 221, Button::Down, Button::Up},
-                      RoundTrip{"LeftThenRight", 213, 221, Button::Left, Button::Right},
-                      RoundTrip{"RightThenLeft", 213, 221, Button::Right, Button::Left},
+    ::testing::Values(RoundTrip{"UpThenDown", BOX_W, BOX_H, Button::Up, Button::Down},
+                      RoundTrip{"DownThenUp", BOX_W, BOX_H, Button::Down, Button::Up},
+                      RoundTrip{"LeftThenRight", BOX_W, BOX_H, Button::Left, Button::Right},
+                      RoundTrip{"RightThenLeft", BOX_W, BOX_H, Button::Right, Button::Left},
                       RoundTrip{"UpThenDownSmall", 45, 31, Button::Up, Button::Down},
                       RoundTrip{"LeftThenRightSmall", 45, 31, Button::Left, Button::Right}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
@@ -192,25 +193,25 @@ INSTANTIATE_TEST_SUITE_P(
 // row at H - 30 after Up shows the old row 0 (it briefly read row H while
 // shifting), and likewise column W - 30 after Left.
 TEST(PanEdges, WrappedRowAndColumnShowTheOldFirstOnes) {
-    const MemorySurface before = test::distinctSurface(213, 221);
+    const MemorySurface before = distinctSurface(BOX_W, BOX_H);
 
     MemorySurface up = before;
     PanUp(up);
     MemorySurface left = before;
     PanLeft(left);
 
-    for (int x = 0; x < 213; ++x) {
-        EXPECT_EQ(up.at(x, 221 - PAN_SHIFT), before.at(x, 0)) << "column " << x;
+    for (int x = 0; x < BOX_W; ++x) {
+        EXPECT_EQ(up.at(x, BOX_H - PAN_SHIFT), before.at(x, 0)) << "column " << x;
     }
-    for (int y = 0; y < 221; ++y) {
-        EXPECT_EQ(left.at(213 - PAN_SHIFT, y), before.at(0, y)) << "row " << y;
+    for (int y = 0; y < BOX_H; ++y) {
+        EXPECT_EQ(left.at(BOX_W - PAN_SHIFT, y), before.at(0, y)) << "row " << y;
     }
 }
 
 // A box without a loaded picture shifts its background onto itself.
 TEST(PanEdges, BlankSurfaceStaysBlank) {
     constexpr Color BACKGROUND = makeColor(0xF0, 0xF0, 0xF0);
-    const MemorySurface blank(213, 221, BACKGROUND);
+    const MemorySurface blank(BOX_W, BOX_H, BACKGROUND);
     for (Button button : {Button::Up, Button::Down, Button::Left, Button::Right}) {
         MemorySurface surface = blank;
         press(button, surface);
@@ -221,7 +222,7 @@ TEST(PanEdges, BlankSurfaceStaysBlank) {
 // Every 30-pixel step of a full cycle lands where the arithmetic says: seven
 // presses of Up on 210 rows bring the picture back, six do not.
 TEST(PanEdges, FullCycleReturnsThePicture) {
-    const MemorySurface before = test::distinctSurface(50, 210);
+    const MemorySurface before = distinctSurface(50, 210);
     MemorySurface surface = before;
     for (int press = 1; press <= 6; ++press) {
         PanUp(surface);
@@ -251,9 +252,9 @@ std::ostream& operator<<(std::ostream& out, const PixelCall& call) {
 // turn every block into pixel calls; it records them in the order they come.
 // Through such a surface the order is observable: a read outside the area
 // gives NO_COLOR, and a pixel written before it is read gives the new colour.
-class RecordingSurface : public PictureSurface {
+class CallLogSurface : public PictureSurface {
 public:
-    explicit RecordingSurface(MemorySurface picture) : picture_(std::move(picture)) {}
+    explicit CallLogSurface(MemorySurface picture) : picture_(std::move(picture)) {}
 
     double W() const override { return picture_.W(); }
     double H() const override { return picture_.H(); }
@@ -413,8 +414,8 @@ class PanCallOrder : public ::testing::TestWithParam<CallOrderCase> {};
 // reference reads inside, shows here even where the picture comes out right.
 TEST_P(PanCallOrder, MatchesThePixelByPixelForm) {
     const CallOrderCase& c = GetParam();
-    RecordingSurface actual(test::distinctSurface(c.width, c.height));
-    RecordingSurface expected(test::distinctSurface(c.width, c.height));
+    CallLogSurface actual(distinctSurface(c.width, c.height));
+    CallLogSurface expected(distinctSurface(c.width, c.height));
 
     press(c.button, actual);
     ReferencePan(expected).press(c.button);
@@ -439,4 +440,4 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<CallOrderCase>);
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

@@ -2,6 +2,7 @@
 
 #include "BitmapFixtures.h"
 #include "MemorySource.h"
+#include "tests/support/BoxSize.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -9,9 +10,6 @@
 namespace vorunda::test {
 
 namespace {
-
-constexpr int BOX_WIDTH = 213;
-constexpr int BOX_HEIGHT = 221;
 
 std::vector<BitmapRecipe> wellFormedBitmaps() {
     std::vector<BitmapRecipe> recipes;
@@ -45,7 +43,7 @@ std::vector<BitmapRecipe> wellFormedBitmaps() {
     };
     // The widest is read row by row, the others in one block.
     const std::vector<std::pair<int, int>> sizes{{1, 1},     {7, 5},     {33, 17},
-                                                 {300, 250}, {213, 300}, {2500, 40}};
+                                                 {300, 250}, {BOX_W, 300}, {2500, 40}};
     for (const Kind& kind : kinds) {
         for (const auto& [width, height] : sizes) {
             for (const bool topDown : {false, true}) {
@@ -75,13 +73,13 @@ TEST_P(WellFormedBitmap, MatchesQtPixelForPixel) {
     ASSERT_FALSE(qt.isNull()) << "Qt could not read the fixture";
     MemorySource file(bytes);
 
-    const DecodedBitmap ours = decodeBitmap(file, BOX_WIDTH, BOX_HEIGHT);
+    const DecodedBitmap ours = decodeBitmap(file, BOX_W, BOX_H);
 
     ASSERT_EQ(ours.problem, BitmapProblem::None);
     EXPECT_EQ(ours.width, qt.width());
     EXPECT_EQ(ours.height, qt.height());
-    ASSERT_EQ(ours.shownWidth, std::min(qt.width(), BOX_WIDTH));
-    ASSERT_EQ(ours.shownHeight, std::min(qt.height(), BOX_HEIGHT));
+    ASSERT_EQ(ours.shownWidth, std::min(qt.width(), BOX_W));
+    ASSERT_EQ(ours.shownHeight, std::min(qt.height(), BOX_H));
     EXPECT_EQ(ours.hasAlpha, qt.hasAlphaChannel());
     const QImage expected =
         qt.convertToFormat(qt.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 // gives the pixels Qt's leaves to chance.
 #include "FormatFixtures.h"
 #include "reader/GifPicture.h"
+#include "tests/support/BoxSize.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace vorunda::test {
 
 namespace {
 
-const QSize BOX(213, 221);
+const QSize BOX(BOX_W, BOX_H);
 
 QImage premultiplied(const QImage& picture) {
     return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #include "reader/PictureFile.h"
 
 #include "reader/PictureReader.h"
+#include "tests/support/BoxSize.h"
 
 #include <QFile>
 #include <QImage>
@@ -150,7 +151,7 @@ TEST_P(DatedFile, Opens) {
         GTEST_SKIP() << "the file system cannot hold this date";
     }
 
-    const PictureRead read = readPicture(path, QSize(213, 221));
+    const PictureRead read = readPicture(path, QSize(BOX_W, BOX_H));
 
     ASSERT_TRUE(read.ok()) << read.failure.toStdString();
     EXPECT_EQ(read.picture, picture);

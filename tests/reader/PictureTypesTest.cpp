@@ -102,7 +102,7 @@ private slots:
         const QMimeType detected = QMimeDatabase().mimeTypeForFile(path);
         QVERIFY2(detected.name() == type || detected.inherits(type), qPrintable(detected.name()));
 
-        const QSize box(213, 221);
+        const QSize box(BOX_W, BOX_H);
         const PictureRead read = readPicture(path, box);
         QVERIFY2(read.ok(), qPrintable(read.failure));
         // What Qt's decoder makes of the whole file, cut to the box.
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(path, "PNG"));
         QImageReader::setAllocationLimit(7);
 
-        QVERIFY(readPicture(path, QSize(213, 221)).ok());
+        QVERIFY(readPicture(path, QSize(BOX_W, BOX_H)).ok());
 
         QCOMPARE(QImageReader::allocationLimit(), 7);
         QImageReader::setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);

@@ -9,8 +9,7 @@
 #include <QImage>
 #include <QTest>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -67,5 +66,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProgramIconTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::ProgramIconTest)
 #include "ProgramIconTest.moc"

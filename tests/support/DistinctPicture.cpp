@@ -34,10 +34,23 @@ MemorySurface copyOfSurface(const PictureSurface& surface) {
 }
 
 int differingPixels(const MemorySurface& a, const MemorySurface& b) {
+    if (a.W() != b.W() || a.H() != b.H()) {
+        return static_cast<int>(a.W() * a.H());
+    }
     int count = 0;
     for (int y = 0; y < static_cast<int>(a.H()); ++y) {
         for (int x = 0; x < static_cast<int>(a.W()); ++x) {
             count += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int countColor(const MemorySurface& surface, Color color) {
+    int count = 0;
+    for (int y = 0; y < static_cast<int>(surface.H()); ++y) {
+        for (int x = 0; x < static_cast<int>(surface.W()); ++x) {
+            count += surface.at(x, y) == color ? 1 : 0;
         }
     }
     return count;

@@ -25,7 +25,11 @@ void paintDistinct(MemorySurface& surface);
 // What the surface shows, read pixel by pixel through readPixel.
 MemorySurface copyOfSurface(const PictureSurface& surface);
 
-// The number of pixels in which two surfaces of the same size differ.
+// The number of pixels in which two surfaces of the same size differ;
+// surfaces of different sizes differ in every pixel of the first.
 int differingPixels(const MemorySurface& a, const MemorySurface& b);
+
+// The number of pixels of the surface in the given color.
+int countColor(const MemorySurface& surface, Color color);
 
 } // namespace vorunda::test

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "tests/support/BoxSize.h"
+
 #include <QImage>
 
 namespace vorunda::test {
-
-// The inner area of picOne, the size most window tests make their pictures.
-inline constexpr int BOX_W = 213;
-inline constexpr int BOX_H = 221;
 
 // The distinct picture (see distinctColor) as an image: every pixel of its
 // own color, none of them the marker blue or the background.

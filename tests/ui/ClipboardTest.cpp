@@ -21,8 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -279,5 +278,7 @@ void ClipboardTest::pasteRefusesWhatOpenRefuses() {
     QCOMPARE(shownTitle(*window.form), title);
 }
 
-QTEST_MAIN(ClipboardTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::ClipboardTest)
 #include "ClipboardTest.moc"

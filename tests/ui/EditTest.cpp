@@ -20,8 +20,7 @@
 #include <memory>
 #include <vector>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -261,5 +260,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::EditTest)
 #include "EditTest.moc"

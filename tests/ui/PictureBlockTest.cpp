@@ -91,7 +91,7 @@ private slots:
         QTest::newRow("whole, over the right edge") << 200.0 << 0 << 220 << 20;
         QTest::newRow("halves, pairs on even pixels") << 100.5 << -6 << 60 << 13;
         QTest::newRow("quarter") << 100.25 << -6 << 61 << 13;
-        QTest::newRow("halves over both edges") << 106.5 << -110 << 3 << 221;
+        QTest::newRow("halves over both edges") << 106.5 << -110 << 3 << BOX_H;
         QTest::newRow("row H") << 100.0 << 0 << BOX_H << 10;
         QTest::newRow("row above") << 100.0 << 0 << -1 << 10;
     }

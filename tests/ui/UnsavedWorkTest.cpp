@@ -17,8 +17,7 @@
 #include <QTest>
 #include <functional>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -135,7 +134,7 @@ void UnsavedWorkTest::changedComparesPixels() {
     OpenedWindow window;
     const QString name = window.folder.filePath(QStringLiteral("picture.bmp"));
 
-    ::edit(window, edit);
+    test::edit(window, edit);
 
     QCOMPARE(window.form->pictureChanged(), changed);
     QCOMPARE(window.form->isWindowModified(), changed);
@@ -168,7 +167,7 @@ void UnsavedWorkTest::whichActionsAsk() {
     OpenedWindow window;
     const QString other = window.folder.filePath(QStringLiteral("other.bmp"));
     QVERIFY(writeBitmapFile(other, otherPicture()));
-    ::edit(window, edit);
+    test::edit(window, edit);
     const QImage before = window.shown();
     const auto dialogsBefore = window.prompts->asked.size();
     window.prompts->saveChangesAnswers = {Answer::Cancel};
@@ -324,5 +323,7 @@ void UnsavedWorkTest::exitAsksOnceThoughTheWindowThenCloses() {
     QVERIFY(!window.form->isVisible());
 }
 
-QTEST_MAIN(UnsavedWorkTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::UnsavedWorkTest)
 #include "UnsavedWorkTest.moc"

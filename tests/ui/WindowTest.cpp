@@ -22,8 +22,7 @@
 #include <memory>
 #include <utility>
 
-using namespace vorunda;
-using namespace vorunda::test;
+namespace vorunda::test {
 
 namespace {
 
@@ -441,8 +440,8 @@ private slots:
         QTest::newRow("-0.5 is column 0") << -0.5f << 0.0f << QPoint(0, 0);
         QTest::newRow("212.5 is the last column") << 212.5f << 220.4f << QPoint(212, 220);
         QTest::newRow("left of the area") << -0.6f << 5.0f << QPoint(-1, -1);
-        QTest::newRow("column W") << 213.0f << 5.0f << QPoint(-1, -1);
-        QTest::newRow("row H") << 5.0f << 221.0f << QPoint(-1, -1);
+        QTest::newRow("column W") << float(BOX_W) << 5.0f << QPoint(-1, -1);
+        QTest::newRow("row H") << 5.0f << float(BOX_H) << QPoint(-1, -1);
         QTest::newRow("far outside") << 1000.0f << -1000.0f << QPoint(-1, -1);
     }
 
@@ -560,8 +559,8 @@ private slots:
         QFETCH(QString, button);
         auto form = shownForm();
         PictureBox& box = *form->picOne();
-        QCOMPARE(box.W(), 213.0);
-        QCOMPARE(box.H(), 221.0);
+        QCOMPARE(box.W(), double(BOX_W));
+        QCOMPARE(box.H(), double(BOX_H));
         box.showPicture(distinctPicture());
 
         // Grids with something in them, so a change would show.
@@ -593,5 +592,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowTest)
+} // namespace vorunda::test
+
+QTEST_MAIN(vorunda::test::WindowTest)
 #include "WindowTest.moc"

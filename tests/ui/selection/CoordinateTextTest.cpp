@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-namespace vorunda {
+namespace vorunda::test {
 namespace {
 
 struct TextCase {
@@ -44,4 +44,4 @@ TEST_P(CoordinateTextTest, IsTheShortestDecimalOfTheSinglePrecisionValue) {
 INSTANTIATE_TEST_SUITE_P(Readouts, CoordinateTextTest, ::testing::ValuesIn(TEXTS));
 
 } // namespace
-} // namespace vorunda
+} // namespace vorunda::test

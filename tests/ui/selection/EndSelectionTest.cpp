@@ -4,7 +4,7 @@
 
 #include "tests/ui/selection/ProtocolSession.h"
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 struct EndCase {
@@ -64,4 +64,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

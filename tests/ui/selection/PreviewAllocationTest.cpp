@@ -28,7 +28,7 @@ void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 TEST(PreviewMoves, AllocateNothingOnceTheHalvesAreWorkedOut) {
@@ -67,4 +67,4 @@ TEST(PreviewMoves, AllocateNothingOnceTheHalvesAreWorkedOut) {
 }
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <optional>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 
 // A layer that counts how often it was drawn afresh: each drawing starts by
 // copying the picture in with one writeBlock.
@@ -81,4 +81,4 @@ inline void select(PreviewSession& session, const Selection& circle) {
     ASSERT_EQ(session.state->selection.clickStage, ClickStage::WaitingHalf);
 }
 
-} // namespace vorunda::testing
+} // namespace vorunda::test

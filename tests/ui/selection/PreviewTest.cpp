@@ -5,7 +5,7 @@
 
 #include "tests/ui/selection/PreviewSession.h"
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 // What a third click at `at` paints, on copies of the session's picture and
@@ -61,7 +61,7 @@ TEST_P(PreviewTable, EachHalfShowsWhatItsClickPaintsAndThePictureKeepsItsDots) {
         EXPECT_EQ(half == SqueezeHalf::Forward, session.protocol.IsOnForwardSide(at.x, at.y));
         EXPECT_EQ(differingPixels(session.view.layer(half), expected), 0);
         // Read through the surface, the picture is the dotted one.
-        EXPECT_EQ(differingPixels(test::copyOfSurface(session.surface), dotted), 0);
+        EXPECT_EQ(differingPixels(copyOfSurface(session.surface), dotted), 0);
 
         session.protocol.MouseDown(at.x, at.y);
         EXPECT_EQ(session.view.shown, std::nullopt);
@@ -171,4 +171,4 @@ TEST_F(Preview, IsWorkedOutAnewAfterTheGridsAreCaptured) {
 }
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

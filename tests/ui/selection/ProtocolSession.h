@@ -5,6 +5,7 @@
 
 #include "engine/ImageEngine.h"
 #include "engine/MemorySurface.h"
+#include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/EngineReference.h"
 #include "ui/selection/SelectionProtocol.h"
@@ -16,10 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorunda::testing {
-
-using test::squeezedByEngine;
-using test::SqueezeInput;
+namespace vorunda::test {
 
 inline constexpr std::string_view ASK_FIRST_END = "直径の片方の点をクリックして下さい";
 inline constexpr std::string_view ASK_SECOND_END = "直径のもう片方の点をクリックして下さい";
@@ -55,8 +53,9 @@ inline std::string nameOf(AvailabilityEvent event) {
     }
 }
 
-// One line a call: "busy on", "busy off", "labX1 = 62", "event Start".
-class RecordingView : public SelectionView {
+// Writes down what the protocol shows besides the picture, one line a call:
+// "busy on", "busy off", "labX1 = 62", "event Start".
+class TranscriptView : public SelectionView {
 public:
     void setCaption(Caption caption, std::string_view text) override {
         log.push_back(nameOf(caption) + " = " + std::string(text));
@@ -68,15 +67,6 @@ public:
 
     std::vector<std::string> log;
 };
-
-// A picture of the given size in which every pixel has its own color, none of
-// them the marker blue.
-using test::distinctSurface;
-
-// The picture box's usual inner area: 213 x 221 gives a guide circle of radius
-// 106 (half of 213, to the even neighbour) about (106, 106).
-inline constexpr int BOX_W = 213;
-inline constexpr int BOX_H = 221;
 
 struct ProtocolSession {
     explicit ProtocolSession(MemorySurface picture = distinctSurface(BOX_W, BOX_H))
@@ -91,7 +81,7 @@ struct ProtocolSession {
     // The window's state is large: it lives on the heap, as the window's does.
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     MemorySurface surface;
-    RecordingView view;
+    TranscriptView view;
     SelectionProtocol protocol{*state, surface, view};
 };
 
@@ -100,29 +90,4 @@ struct Point {
     float y;
 };
 
-// How many pixels of two pictures of one size differ.
-inline int differingPixels(const MemorySurface& a, const MemorySurface& b) {
-    if (a.W() != b.W() || a.H() != b.H()) {
-        ADD_FAILURE() << "pictures of different sizes";
-        return -1;
-    }
-    int count = 0;
-    for (int y = 0; y < static_cast<int>(a.H()); ++y) {
-        for (int x = 0; x < static_cast<int>(a.W()); ++x) {
-            count += a.at(x, y) != b.at(x, y) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-inline int countColor(const MemorySurface& surface, Color color) {
-    int count = 0;
-    for (int y = 0; y < static_cast<int>(surface.H()); ++y) {
-        for (int x = 0; x < static_cast<int>(surface.W()); ++x) {
-            count += surface.at(x, y) == color ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-} // namespace vorunda::testing
+} // namespace vorunda::test

@@ -1,12 +1,17 @@
-// Clearing the dots and Redo give the picture back bit for bit, and an Open in
-// the middle of a selection leaves no piece of the old picture behind.
+// Clearing the dots, the third click and Redo give the picture back bit for
+// bit, and an Open in the middle of a selection leaves no piece of the old
+// picture behind.
 
 #include "ProtocolSession.h"
+#include "engine/Rounding.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
+#include <string>
+#include <utility>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 struct Diameter {
@@ -63,6 +68,71 @@ TEST_P(DotsTest, RedoAfterTheSqueezeGivesBackThePictureBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Selections, DotsTest, ::testing::ValuesIn(DIAMETERS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ends (1, 93) and (21, 93): a dot of the selected circle falls on the pixel
+// of a guide dot, just outside the disc that the squeeze repaints. The marker
+// saved the guide dot's blue, so clearing the dots in the order they were
+// drawn would leave that pixel blue.
+TEST(SharedDotPixels, TheThirdClickGivesThemTheirColorBack) {
+    ProtocolSession session;
+    const MemorySurface original = session.surface;
+    session.protocol.Start();
+    session.protocol.MouseDown(1, 93);
+    session.protocol.MouseDown(21, 93);
+    const SelectionState& selection = session.selection();
+    ASSERT_EQ(session.stage(), ClickStage::WaitingHalf);
+    std::set<std::pair<int, int>> guidePixels;
+    for (int i = 0; i < selection.guideCount; ++i) {
+        guidePixels.insert(
+            {roundToInt32(static_cast<float>(selection.guideX[i])), selection.guideY[i]});
+    }
+    int shared = 0;
+    for (int i = 0; i < selection.markerCount; ++i) {
+        shared += guidePixels.count({roundToInt32(static_cast<float>(selection.markerX[i])),
+                                     roundToInt32(static_cast<float>(selection.markerY[i]))})
+                      ? 1
+                      : 0;
+    }
+    ASSERT_GT(shared, 0) << "the fixture must have a marker on a guide dot";
+
+    session.protocol.MouseDown(11, 96);
+
+    ASSERT_EQ(session.stage(), ClickStage::Done);
+    EXPECT_EQ(countColor(session.surface, MARKER_BLUE), 0);
+    EXPECT_EQ(session.surface.at(2, 88), original.at(2, 88));
+}
+
+// Redo gives back the picture the last Start captured, not the one first
+// shown, however far the selection got. The parameter is how many clicks of
+// the second selection were made.
+class RedoTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RedoTest, GivesBackThePictureOfTheLastStart) {
+    ProtocolSession session;
+    // A finished squeeze first, so the last Start captures a changed picture.
+    session.protocol.Start();
+    session.protocol.MouseDown(70, 80);
+    session.protocol.MouseDown(130, 140);
+    session.protocol.MouseDown(90, 120);
+    ASSERT_EQ(session.stage(), ClickStage::Done);
+    const MemorySurface atLastStart = session.surface;
+
+    session.protocol.Start();
+    const Point road[] = {{60, 100}, {140, 100}, {100, 80}};
+    for (int i = 0; i < GetParam(); ++i) {
+        session.protocol.MouseDown(road[i].x, road[i].y);
+    }
+    ASSERT_EQ(static_cast<int>(session.stage()), GetParam() + 1);
+    session.protocol.Redo();
+
+    EXPECT_EQ(session.stage(), ClickStage::Idle);
+    EXPECT_EQ(differingPixels(session.surface, atLastStart), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachClick, RedoTest, ::testing::Values(0, 1, 2, 3),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param) + "Clicks";
+                         });
+
 // Another picture of the same size, no pixel of which is a pixel of the first.
 MemorySurface otherPicture() {
     MemorySurface picture(BOX_W, BOX_H);
@@ -109,4 +179,4 @@ INSTANTIATE_TEST_SUITE_P(AfterEachClick, PictureReplacedTest, ::testing::Values(
                          });
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

@@ -8,7 +8,7 @@
 #include <limits>
 #include <ostream>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 // Where the session stands before the step.
@@ -221,4 +221,4 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, StepTest, ::testing::ValuesIn(STEPS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 namespace {
 
 struct SizeCase {
@@ -104,4 +104,4 @@ INSTANTIATE_TEST_SUITE_P(Picture300x300, LargeCircleTest, ::testing::ValuesIn(LA
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace vorunda::testing
+} // namespace vorunda::test

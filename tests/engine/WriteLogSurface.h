@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vorunda::testing {
+namespace vorunda::test {
 
 // One call of writePixel, with the coordinates exactly as they arrived.
 struct PixelWrite {
@@ -17,7 +17,7 @@ struct PixelWrite {
 
 // A surface in memory that also keeps every write in the order it came, so a
 // test can check what was written where, how often and in which order.
-class RecordingSurface : public MemorySurface {
+class WriteLogSurface : public MemorySurface {
 public:
     using MemorySurface::MemorySurface;
 
@@ -29,4 +29,4 @@ public:
     std::vector<PixelWrite> writes;
 };
 
-} // namespace vorunda::testing
+} // namespace vorunda::test
