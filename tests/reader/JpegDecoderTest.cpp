@@ -7,6 +7,7 @@
 #include "MemorySource.h"
 #include "reader/PictureReader.h"
 #include "reader/Refusals.h"
+#include "tests/support/BoxSize.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -33,7 +34,7 @@ public:
 [[maybe_unused]] testing::Environment* const QUIET_QT =
     testing::AddGlobalTestEnvironment(new QuietQtDecoder);
 
-const std::vector<QSize> BOXES{{1, 1}, {213, 221}, {300, 300}, {4000, 4000}};
+const std::vector<QSize> BOXES{{1, 1}, {BOX_W, BOX_H}, {300, 300}, {4000, 4000}};
 
 // What the reader gave before it decoded JPEG itself: Qt's decoder, told to
 // clip to the shown part, then made ready for drawing. Null when Qt refuses.
@@ -198,7 +199,8 @@ TEST(JpegDecoderTest, CutFilesGiveQtsPictureOrNone) {
         recipe.progressive = progressive;
         const QByteArray bytes = encodeJpeg(recipe);
         for (qsizetype length = 0; length < bytes.size(); length += 37) {
-            const std::string difference = differenceFromQt(bytes.left(length), QSize(213, 221));
+            const std::string difference =
+                differenceFromQt(bytes.left(length), QSize(BOX_W, BOX_H));
             if (!difference.empty()) {
                 differences.push_back((progressive ? "progressive cut at " : "baseline cut at ") +
                                       std::to_string(length) + ": " + difference);
@@ -216,9 +218,9 @@ TEST(JpegDecoderTest, ReadsTheFileOnlyAsFarAsTheShownRows) {
     recipe.height = 4000;
     const QByteArray baseline = encodeJpeg(recipe);
     MemorySource top(baseline);
-    const DecodedJpeg shown = decodeJpeg(top, QSize(213, 221), JpegScans::One, {});
+    const DecodedJpeg shown = decodeJpeg(top, QSize(BOX_W, BOX_H), JpegScans::One, {});
     ASSERT_EQ(shown.problem, JpegProblem::None);
-    EXPECT_EQ(shown.picture.size(), QSize(213, 221));
+    EXPECT_EQ(shown.picture.size(), QSize(BOX_W, BOX_H));
     EXPECT_LT(top.bytesRead, top.size() / 8);
 
     MemorySource whole(baseline);
@@ -227,7 +229,7 @@ TEST(JpegDecoderTest, ReadsTheFileOnlyAsFarAsTheShownRows) {
 
     recipe.progressive = true;
     MemorySource progressive(encodeJpeg(recipe));
-    const DecodedJpeg left = decodeJpeg(progressive, QSize(213, 221), JpegScans::One, {});
+    const DecodedJpeg left = decodeJpeg(progressive, QSize(BOX_W, BOX_H), JpegScans::One, {});
     EXPECT_EQ(left.problem, JpegProblem::WholeFileNeeded);
     EXPECT_TRUE(left.picture.isNull());
     EXPECT_LT(progressive.bytesRead, progressive.size() / 8);
@@ -244,7 +246,7 @@ TEST(JpegDecoderTest, StopEndsTheDecoding) {
         stop.request_stop();
         MemorySource source(bytes);
         const DecodedJpeg decoded =
-            decodeJpeg(source, QSize(213, 221), JpegScans::Any, stop.get_token());
+            decodeJpeg(source, QSize(BOX_W, BOX_H), JpegScans::Any, stop.get_token());
         EXPECT_EQ(decoded.problem, JpegProblem::Stopped) << progressive;
         EXPECT_TRUE(decoded.picture.isNull());
     }
@@ -281,13 +283,14 @@ TEST_F(JpegFilesTest, OnlyFilesReadWholeAreLimitedInSize) {
     const QByteArray baseline = encodeJpeg(recipe);
     const off_t beyondLimit = 65LL * 1024 * 1024;
     const PictureRead large =
-        readPicture(write(QStringLiteral("large.jpg"), baseline, beyondLimit), QSize(213, 221));
+        readPicture(write(QStringLiteral("large.jpg"), baseline, beyondLimit), QSize(BOX_W, BOX_H));
     ASSERT_TRUE(large.ok()) << large.failure.toStdString();
-    EXPECT_EQ(large.picture, qtShown(baseline, QSize(213, 221)));
+    EXPECT_EQ(large.picture, qtShown(baseline, QSize(BOX_W, BOX_H)));
 
     recipe.progressive = true;
-    const PictureRead progressive = readPicture(
-        write(QStringLiteral("progressive.jpg"), encodeJpeg(recipe), beyondLimit), QSize(213, 221));
+    const PictureRead progressive =
+        readPicture(write(QStringLiteral("progressive.jpg"), encodeJpeg(recipe), beyondLimit),
+                    QSize(BOX_W, BOX_H));
     EXPECT_TRUE(progressive.failure.contains(QStringLiteral("ファイルが大きすぎます")))
         << progressive.failure.toStdString();
 }
@@ -334,16 +337,16 @@ TEST_F(JpegFilesTest, EachFileGivesItsOutcome) {
         QString reason; // empty: opens as Qt's picture
     };
     const std::vector<Case> cases{
-        {"progressive", encodeJpeg(progressive), QSize(213, 221), {}},
-        {"cmyk, left to Qt", cmykBytes, QSize(213, 221), {}},
-        {"192 scans", encodeJpeg(manyScans), QSize(213, 221),
+        {"progressive", encodeJpeg(progressive), QSize(BOX_W, BOX_H), {}},
+        {"cmyk, left to Qt", cmykBytes, QSize(BOX_W, BOX_H), {}},
+        {"192 scans", encodeJpeg(manyScans), QSize(BOX_W, BOX_H),
          QStringLiteral("JPEG のスキャンが多すぎます（192 回、上限 100 回）。")},
-        {"too wide", tooWide, QSize(213, 221), refusal::tooLarge(30001, 301)},
-        {"unsupported frame", noFrame, QSize(213, 221), refusal::sizeUnreadable()},
+        {"too wide", tooWide, QSize(BOX_W, BOX_H), refusal::tooLarge(30001, 301)},
+        {"unsupported frame", noFrame, QSize(BOX_W, BOX_H), refusal::sizeUnreadable()},
         {"no room", encodeJpeg(JpegRecipe{}), QSize(0, 221), refusal::noRoom()},
-        {"coefficients past the library's limit", hugeCoefficients, QSize(213, 221),
+        {"coefficients past the library's limit", hugeCoefficients, QSize(BOX_W, BOX_H),
          refusal::dataUnreadable()},
-        {"headers only", encodeJpeg(JpegRecipe{}).left(2), QSize(213, 221),
+        {"headers only", encodeJpeg(JpegRecipe{}).left(2), QSize(BOX_W, BOX_H),
          refusal::sizeUnreadable()},
     };
     for (const Case& c : cases) {
