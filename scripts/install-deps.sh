@@ -13,6 +13,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-ipafont-gothic qt6-translations-l10n
 )
+# PNG decoded row by row through its library (the one Qt's decoder uses).
+packages+=(libpng-dev)
 # The tests and the benchmarks: the test libraries, a private X display with
 # real input for the end-to-end tests, another program's clipboard (xclip),
 # pictures made and compared with ImageMagick, the installation checks, and
