@@ -160,6 +160,13 @@ public:
             return stop_.stop_requested() ? refused(refusal::stopped())
                                           : failed(refusal::dataUnreadable());
         }
+        // A picture shown whole needs its whole file: the file is read to
+        // its end chunk, and refused if it ends or is damaged before it, as
+        // a decoder of whole pictures refuses it.
+        if (std::int64_t(shown.height()) == height &&
+            !pngReadEnd(context_.png(), context_.info())) {
+            return failed(refusal::dataUnreadable());
+        }
         if (layout.paletteIndexes) {
             clampPaletteIndexes(picture);
         }

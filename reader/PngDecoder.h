@@ -14,8 +14,9 @@ namespace vorunda {
 // picture data stay unread. An interlaced PNG is read up to the last shown
 // row of its last pass, keeping full rows only for the shown rows. The
 // pixels are those Qt's own PNG decoder gives for the same part, in the
-// format drawing uses (forDrawing). A file that ends or is damaged past what
-// the shown rows need still shows them. The file must begin with the PNG
+// format drawing uses (forDrawing). A file that ends or is damaged below the
+// shown rows still shows them; one whose rows are all shown is read to its
+// end chunk, and refused as Qt's decoder refuses it. The file must begin with the PNG
 // signature; `stop` is looked at between rows.
 PictureRead readPng(ByteSource& file, QSize box, const std::stop_token& stop);
 

@@ -264,6 +264,15 @@ std::vector<Broken> brokenFiles() {
     files.push_back({"image data garbled",
                      joined({chunks[0], chunk("IDAT", garbled.mid(8, garbled.size() - 12))}),
                      refusal::dataUnreadable()});
+    // Past the rows, in a picture the box shows whole: its file is needed to
+    // the end.
+    const QByteArray small = pngFile(PngRecipe());
+    const std::vector<QByteArray> smallChunks = chunksOf(small);
+    files.push_back({"shown whole, without its end chunk", small.left(small.size() - 12),
+                     refusal::dataUnreadable()});
+    files.push_back({"shown whole, a chunk past the rows cut",
+                     small.left(small.size() - 12) + chunk("zTXt", "a").left(10),
+                     refusal::cutShort()});
     return files;
 }
 
