@@ -308,19 +308,27 @@ TEST(PngDecoder, DamagePastTheShownRowsIsNotSeen) {
 
 // Bytes past the end of a file held in memory, which read as zeros: a file
 // of any size without the memory for it.
-class PaddedSource : public MemorySource {
+class PaddedSource : public ByteSource {
 public:
-    PaddedSource(QByteArray bytes, std::uint64_t size)
-        : MemorySource(std::move(bytes)), size_(size) {}
+    PaddedSource(QByteArray bytes, std::uint64_t size) : bytes_(std::move(bytes)), size_(size) {}
     std::uint64_t size() const override { return size_; }
     std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
-        const std::size_t got = MemorySource::readAt(offset, into, count);
         count = std::size_t(std::min<std::uint64_t>(count, size_ - std::min(offset, size_)));
-        std::fill(into + got, into + count, 0);
+        const std::size_t held = offset < std::uint64_t(bytes_.size())
+                                     ? std::min(count, std::size_t(bytes_.size() - offset))
+                                     : 0;
+        if (held > 0) {
+            std::memcpy(into, bytes_.constData() + offset, held);
+        }
+        std::fill(into + held, into + count, 0);
+        bytesRead += count;
         return count;
     }
 
+    std::uint64_t bytesRead = 0;
+
 private:
+    QByteArray bytes_;
     std::uint64_t size_;
 };
 
