@@ -26,8 +26,9 @@ struct PictureRead {
 // (Windows bitmaps, PNG, JPEG, GIF, ...), decoding only the part that falls
 // inside a `box` drawn from the top-left corner: bitmaps and the first frame
 // of a GIF by decoders of our own, PNG row by row through libpng, the rest by
-// Qt's, given only the data the picture needs. Every pixel comes from the file or from a colour chosen
-// here, so the same file always gives the same picture. The file is opened once and
+// Qt's, given only the data the picture needs. Every pixel comes from the
+// file or from a colour chosen here, so the same file always gives the same
+// picture. The file is opened once and
 // everything is decided from what was read through that one descriptor; a
 // file replaced or rewritten meanwhile gives the old picture, the new one or
 // a refusal. Folders, pipes and devices, missing or unreadable files, files
