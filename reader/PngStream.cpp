@@ -27,7 +27,6 @@ std::span<const std::uint8_t> PngStream::bytesAt(std::uint64_t offset, std::size
     if (offset < blockStart_ || offset + count > blockStart_ + block_.size()) {
         block_ = file_.view(offset, std::max(count, BLOCK));
         blockStart_ = offset;
-        bytesRead_ += block_.size();
     }
     const std::size_t from = std::size_t(offset - blockStart_);
     return block_.subspan(from, std::min(count, block_.size() - from));

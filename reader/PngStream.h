@@ -25,8 +25,6 @@ public:
 
     // True when a chunk's length runs past the end of the file.
     bool cutShort() const { return cutShort_; }
-    // How many bytes of the file were asked for, in the blocks it is read in.
-    std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
     // Makes the next byte of the stream the next byte of a kept chunk, or
@@ -45,7 +43,6 @@ private:
     bool cutShort_ = false;
     std::uint64_t blockStart_ = 0;
     std::span<const std::uint8_t> block_;
-    std::uint64_t bytesRead_ = 0;
 };
 
 } // namespace vorunda
