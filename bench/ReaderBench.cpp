@@ -1,9 +1,11 @@
 // The picture reader on bitmaps larger than the box and as large as it: only
 // the shown rows are read, so both cost about the same. And on a run-length
 // bitmap of 100 MB whose runs all run past their row's end, beside the floor
-// of passing once over its bytes in memory. And on JPEGs far larger than the
-// box, beside the least decoding of their shown rows.
+// of passing once over its bytes in memory. And on JPEGs and PNGs far larger
+// than the box (3000 x 3000, 7000 x 7000 and about 100 MB), beside the least
+// decoding of their shown rows.
 #include "bench/JpegFloor.h"
+#include "bench/PngDecodeFloor.h"
 #include "reader/PictureReader.h"
 #include "reader/ReadBuffers.h"
 #include "tests/reader/JpegFixtures.h"
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <numeric>
+#include <png.h>
+#include <random>
 #include <sys/stat.h>
 #include <time.h>
 #include <vector>
@@ -216,5 +220,104 @@ BENCHMARK(BM_ReadJpeg)
     ->Iterations(41)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The rows of a PNG as a camera picture might have them: smooth gradients
+// under a little noise (`noise` of 256: noise alone, which does not
+// compress).
+std::vector<png_byte> photoRow(int width, int y, int noise, std::mt19937& random) {
+    std::vector<png_byte> row(std::size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        const int grain = int(random() % unsigned(noise));
+        row[std::size_t(x) * 3] = png_byte((x / 12 + grain) & 0xFF);
+        row[std::size_t(x) * 3 + 1] = png_byte((y / 12 + grain) & 0xFF);
+        row[std::size_t(x) * 3 + 2] = png_byte(((x + y) / 24 + grain) & 0xFF);
+    }
+    return row;
+}
+
+bool writePngRows(png_structp png, png_infop info, int width, int height, int noise, FILE* out) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_compression_level(png, noise == 256 ? 1 : 6);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        std::vector<png_byte> row = photoRow(width, y, noise, random);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+// An 8-bit RGB PNG of `width` x `height`, and its bytes.
+QString writePng(const QTemporaryDir& folder, int width, int height, int noise,
+                 std::vector<std::uint8_t>& bytes) {
+    const QString path =
+        folder.filePath(QStringLiteral("picture-%1x%2.png").arg(width).arg(height));
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    writePngRows(png, info, width, height, noise, out);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray all = file.readAll();
+    bytes.assign(all.begin(), all.end());
+    dateLongAgo(path);
+    return path;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Open of a PNG as the read worker reads it, for the program's box, each
+// read beside a run of the floor in the same iteration: the medians of both
+// and their ratio.
+void BM_OpenPng(benchmark::State& state) {
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const int noise = int(state.range(2));
+    QTemporaryDir folder;
+    std::vector<std::uint8_t> bytes;
+    const QString path = writePng(folder, width, height, noise, bytes);
+    const auto buffers = std::make_shared<vorunda::ReadBuffers>();
+    std::vector<std::uint32_t> floorPixels;
+    std::vector<double> opens;
+    std::vector<double> floors;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        decodePngRowsFloor(bytes, 213, 221, floorPixels);
+        benchmark::DoNotOptimize(floorPixels.data());
+        floors.push_back(millisecondsSince(start));
+        start = std::chrono::steady_clock::now();
+        const vorunda::PictureRead read = vorunda::readPicture(path, QSize(213, 221), buffers);
+        benchmark::DoNotOptimize(read.picture.constBits());
+        opens.push_back(millisecondsSince(start));
+        if (!read.ok()) {
+            state.SkipWithError("the picture was refused");
+            break;
+        }
+        state.SetIterationTime(opens.back() / 1000);
+    }
+    state.counters["file_mb"] = double(bytes.size()) / 1e6;
+    state.counters["open_ms"] = median(opens);
+    state.counters["floor_ms"] = median(floors);
+    state.counters["ratio"] = median(opens) / median(floors);
+}
+BENCHMARK(BM_OpenPng)
+    ->Args({3000, 3000, 16})
+    ->Args({7000, 7000, 16})
+    ->Args({7000, 6600, 256})
+    ->ArgNames({"width", "height", "noise"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->UseManualTime();
 
 } // namespace

@@ -15,8 +15,9 @@ inline constexpr std::int64_t MAX_PICTURE_PIXELS = 50'000'000;
 // a decoder allocates when it cannot decode only the part that is shown.
 inline constexpr int PICTURE_ALLOCATION_LIMIT_MB = 256;
 
-// Formats other than bitmaps are decoded from memory: a file larger than this
-// is refused before it is read.
+// Formats decoded from memory, and interlaced PNGs, whose passes run over the
+// whole file: a file larger than this is refused before it is read. Bitmaps
+// and other PNGs are read only as far as their shown rows, whatever their size.
 inline constexpr std::int64_t MAX_PICTURE_FILE_BYTES = 64LL * 1024 * 1024;
 
 // A progressive JPEG keeps every coefficient of the whole picture while it

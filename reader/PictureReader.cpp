@@ -6,6 +6,8 @@
 #include "reader/JpegDecoder.h"
 #include "reader/JpegPicture.h"
 #include "reader/PictureFile.h"
+#include "reader/PngChunks.h"
+#include "reader/PngDecoder.h"
 #include "reader/ReadBuffers.h"
 #include "reader/Refusals.h"
 
@@ -137,9 +139,7 @@ PictureRead readBitmap(PictureFile& file, QSize box, const std::shared_ptr<ReadB
 
 PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token& stop) {
     if (file.size() > std::uint64_t(MAX_PICTURE_FILE_BYTES)) {
-        return refused(QStringLiteral("ファイルが大きすぎます（%1 バイト、上限 %2 バイト）。")
-                           .arg(file.size())
-                           .arg(MAX_PICTURE_FILE_BYTES));
+        return refused(refusal::fileTooLarge(file.size()));
     }
     QByteArray bytes = file.readAll(std::uint64_t(MAX_PICTURE_FILE_BYTES));
     if (bytes.size() != qsizetype(file.size())) {
@@ -211,10 +211,13 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
 
 PictureRead readOpened(PictureFile& file, QSize box, const std::shared_ptr<ReadBuffers>& buffers,
                        const std::stop_token& stop) {
-    std::array<std::uint8_t, 2> signature{};
+    std::array<std::uint8_t, 8> signature{};
     const std::size_t got = file.readAt(0, signature.data(), signature.size());
     if (isBitmapSignature(signature.data(), got)) {
         return readBitmap(file, box, buffers);
+    }
+    if (isPngSignature(signature.data(), got)) {
+        return readPng(file, box, stop);
     }
     if (isJpegSignature(signature.data(), got)) {
         if (std::optional<PictureRead> jpeg = readJpeg(file, box, stop)) {

@@ -25,9 +25,9 @@ struct PictureRead {
 // Reads the picture file at `path` in any format Qt's image reader knows
 // (Windows bitmaps, PNG, JPEG, GIF, ...), decoding only the part that falls
 // inside a `box` drawn from the top-left corner: bitmaps and the first frame
-// of a GIF by decoders of our own, JPEG in RGB or grey through the library
-// Qt's decoder uses (a picture in one scan read only as far as its shown
-// rows), the rest by Qt's, given only the data the picture needs. Every
+// of a GIF by decoders of our own, PNG row by row through libpng, JPEG in
+// RGB or grey through libjpeg (a picture in one scan read only as far as its
+// shown rows), the rest by Qt's, given only the data the picture needs. Every
 // pixel comes from the file or from a colour chosen here, so the same file
 // always gives the same picture. The file is opened once and
 // everything is decided from what was read through that one descriptor; a

@@ -22,7 +22,9 @@ std::uint32_t bigEndian32(const char* at) {
            (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
 }
 
-bool kept(const char* type) {
+} // namespace
+
+bool isPngPictureChunk(const char* type) {
     // Bit 5 of the first letter clear (upper case): critical.
     if ((std::uint8_t(type[0]) & 0x20) == 0) {
         return true;
@@ -35,11 +37,13 @@ bool kept(const char* type) {
     return false;
 }
 
-} // namespace
+bool isPngSignature(const std::uint8_t* bytes, std::size_t count) {
+    return count >= SIGNATURE.size() && std::memcmp(bytes, SIGNATURE.data(), SIGNATURE.size()) == 0;
+}
 
 bool isPngSignature(const QByteArray& bytes) {
-    return bytes.size() >= qsizetype(SIGNATURE.size()) &&
-           std::memcmp(bytes.constData(), SIGNATURE.data(), SIGNATURE.size()) == 0;
+    return isPngSignature(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                          std::size_t(bytes.size()));
 }
 
 PngPictureChunks pngPictureChunks(const QByteArray& bytes) {
@@ -68,7 +72,7 @@ PngPictureChunks pngPictureChunks(const QByteArray& bytes) {
             return out;
         }
         const qsizetype whole = CHUNK_FRAME + qsizetype(length);
-        if (kept(chunk + 4)) {
+        if (isPngPictureChunk(chunk + 4)) {
             out.bytes.append(chunk, whole);
         }
         at += whole;

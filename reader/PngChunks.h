@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstddef>
+#include <cstdint>
 
 namespace vorunda {
 
@@ -13,6 +15,12 @@ struct PngPictureChunks {
 
 // True when `bytes` begin with the PNG signature.
 bool isPngSignature(const QByteArray& bytes);
+// The same for the first `count` bytes of a file.
+bool isPngSignature(const std::uint8_t* bytes, std::size_t count);
+
+// True when a chunk of the four-letter `type` decides the pixels and is kept
+// (see pngPictureChunks); the others are dropped unread.
+bool isPngPictureChunk(const char* type);
 
 // Walks the chunks of the PNG in `bytes` and keeps those that decide its
 // pixels as they are decoded: the header, palette, transparency, image data

@@ -32,6 +32,12 @@ QString tooLarge(std::int64_t width, std::int64_t height) {
     return QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル）。").arg(width).arg(height);
 }
 
+QString fileTooLarge(std::uint64_t bytes) {
+    return QStringLiteral("ファイルが大きすぎます（%1 バイト、上限 %2 バイト）。")
+        .arg(bytes)
+        .arg(MAX_PICTURE_FILE_BYTES);
+}
+
 } // namespace vorunda::refusal
 
 namespace vorunda {

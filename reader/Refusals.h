@@ -19,6 +19,7 @@ QString noRoom();         // the picture shows nothing in the box
 QString dataUnreadable(); // the picture's data cannot be decoded
 QString stopped();        // the read was let go
 QString tooLarge(std::int64_t width, std::int64_t height);
+QString fileTooLarge(std::uint64_t bytes); // a file that is read whole, past its limit
 
 } // namespace refusal
 

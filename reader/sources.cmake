@@ -12,5 +12,8 @@ set(VORUNDA_READER_SOURCES
     PictureFile.cpp
     PictureReader.cpp
     PngChunks.cpp
+    PngDecoder.cpp
+    PngRows.cpp
+    PngStream.cpp
     Refusals.cpp
 )

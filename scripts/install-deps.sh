@@ -15,6 +15,8 @@ packages=(
     # JPEG decoded row by row through the library Qt's decoder also uses
     libjpeg62-turbo-dev
 )
+# PNG decoded row by row through its library (the one Qt's decoder uses).
+packages+=(libpng-dev)
 # The tests and the benchmarks: the test libraries, a private X display with
 # real input for the end-to-end tests, another program's clipboard (xclip),
 # pictures made and compared with ImageMagick, the installation checks, and
