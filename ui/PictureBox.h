@@ -101,9 +101,11 @@ private:
     // hidden box, whose resize event comes only when it is shown.
     QSize innerSize() const { return size().shrunkBy(QMargins(BORDER, BORDER, BORDER, BORDER)); }
     bool inside(int column, int row) const;
-    // A write changed the kept image: one repaint is asked for, however many
-    // writes follow before it is done, and the picture is painted whole.
-    void changed();
+    // A write changed `area` of the kept image (in pixels of the inner area):
+    // a repaint of that part is asked for, or of the whole inner area once a
+    // second part apart from it changes, however many writes follow before
+    // it is done.
+    void changed(const QRect& area);
 
     // Brings the kept image to the size of the inner area, keeping what is
     // drawn and filling new pixels with the background. A hidden widget gets
@@ -115,8 +117,9 @@ private:
     QImage image_;
     std::array<PreviewLayer, 2> previewLayers_;
     std::optional<int> shownPreview_;
-    // A repaint has been asked for and not yet done.
-    bool repaintAsked_ = false;
+    // The part of the inner area a repaint has been asked for and not yet
+    // done; empty when none is.
+    QRect repaintAsked_;
     // pictureChanged() is on its way and not yet emitted.
     bool changeToReport_ = false;
     // The event that emits it.
