@@ -91,6 +91,18 @@ void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
     }
 }
 
+void PictureBox::readPacked(PixelBlock block, std::uint8_t* bytes) const {
+    // Not yet fitted: read as fitted, in the same form.
+    readImagePacked(image_.size() == innerSize() ? image_ : image(), block, bytes);
+}
+
+void PictureBox::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
+    fitImageToInnerArea();
+    if (exchangeImagePacked(image_, block, bytes)) {
+        changed({block.x, block.y, block.width, block.height});
+    }
+}
+
 void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* colors, int count) {
     const QSize inner = innerSize();
     if (y < 0 || y >= inner.height() || count <= 0) {

@@ -51,6 +51,9 @@ public:
     // pixel of the kept image is opaque, so a pixel read and written back
     // through Color is the very pixel it was.
     void moveBlock(PixelBlock from, int toX, int toY) override;
+    // Keep and put back the kept image's own pixels, three bytes each.
+    void readPacked(PixelBlock block, std::uint8_t* bytes) const override;
+    void exchangePacked(PixelBlock block, std::uint8_t* bytes) override;
 
     // Makes `picture` the box's picture: drawn from the top-left corner at its
     // own size in pixels, cut off at the box's edges, the uncovered pixels in

@@ -1,0 +1,82 @@
+#include "engine/PackedPixels.h"
+
+#include <cstring>
+
+namespace vorunda {
+
+namespace {
+
+constexpr std::uint32_t LOW_24 = 0xFFFFFFu;
+
+// Four pixels to three words and back: the exchanges of undo and its
+// opposite go through up to 90,000 pixels.
+void packFour(const std::uint32_t* pixels, std::uint8_t* bytes) {
+    const std::uint32_t c0 = pixels[0] & LOW_24;
+    const std::uint32_t c1 = pixels[1] & LOW_24;
+    const std::uint32_t c2 = pixels[2] & LOW_24;
+    const std::uint32_t c3 = pixels[3] & LOW_24;
+    const std::uint32_t words[3] = {c0 | c1 << 24, c1 >> 8 | c2 << 16, c2 >> 16 | c3 << 8};
+    std::memcpy(bytes, words, sizeof words);
+}
+
+void unpackFour(const std::uint8_t* bytes, std::uint32_t* pixels, std::uint32_t top) {
+    std::uint32_t words[3];
+    std::memcpy(words, bytes, sizeof words);
+    pixels[0] = (words[0] & LOW_24) | top;
+    pixels[1] = ((words[0] >> 24 | words[1] << 8) & LOW_24) | top;
+    pixels[2] = ((words[1] >> 16 | words[2] << 16) & LOW_24) | top;
+    pixels[3] = (words[2] >> 8) | top;
+}
+
+void packOne(std::uint32_t pixel, std::uint8_t* bytes) {
+    bytes[0] = static_cast<std::uint8_t>(pixel);
+    bytes[1] = static_cast<std::uint8_t>(pixel >> 8);
+    bytes[2] = static_cast<std::uint8_t>(pixel >> 16);
+}
+
+std::uint32_t unpackOne(const std::uint8_t* bytes, std::uint32_t top) {
+    return (std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+            std::uint32_t{bytes[2]} << 16) |
+           top;
+}
+
+} // namespace
+
+void packPixels(const std::uint32_t* pixels, std::size_t count, std::uint8_t* bytes) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        packFour(pixels + i, bytes + 3 * i);
+    }
+    for (; i < count; ++i) {
+        packOne(pixels[i], bytes + 3 * i);
+    }
+}
+
+void unpackPixels(const std::uint8_t* bytes, std::size_t count, std::uint32_t* pixels,
+                  std::uint32_t top) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        unpackFour(bytes + 3 * i, pixels + i, top);
+    }
+    for (; i < count; ++i) {
+        pixels[i] = unpackOne(bytes + 3 * i, top);
+    }
+}
+
+void exchangePacked(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t count,
+                    std::uint32_t top) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t held[4];
+        std::memcpy(held, pixels + i, sizeof held);
+        unpackFour(bytes + 3 * i, pixels + i, top);
+        packFour(held, bytes + 3 * i);
+    }
+    for (; i < count; ++i) {
+        const std::uint32_t held = pixels[i];
+        pixels[i] = unpackOne(bytes + 3 * i, top);
+        packOne(held, bytes + 3 * i);
+    }
+}
+
+} // namespace vorunda
