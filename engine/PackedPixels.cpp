@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORUNDA_SSSE3_EXCHANGE 1
+#endif
+
 namespace vorunda {
 
 namespace {
@@ -40,6 +45,34 @@ std::uint32_t unpackOne(const std::uint8_t* bytes, std::uint32_t top) {
            top;
 }
 
+#if defined(VORUNDA_SSSE3_EXCHANGE)
+// Four pixels at a time with byte shuffles, where the processor has them
+// (checked at each call): an exchange of the largest circle's square then
+// takes a fraction of its repaint. Returns how many pixels it exchanged.
+__attribute__((target("ssse3"))) std::size_t
+exchangeShuffled(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t count, std::uint32_t top) {
+    const __m128i toPacked = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m128i toPixels = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(top));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint8_t* packed = bytes + 3 * i;
+        std::int32_t last = 0;
+        std::memcpy(&last, packed + 8, sizeof last);
+        const __m128i kept = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packed)), _mm_cvtsi32_si128(last));
+        const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
+                         _mm_or_si128(_mm_shuffle_epi8(kept, toPixels), topByte));
+        const __m128i out = _mm_shuffle_epi8(held, toPacked);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(packed), out);
+        last = _mm_cvtsi128_si32(_mm_srli_si128(out, 8));
+        std::memcpy(packed + 8, &last, sizeof last);
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 void packPixels(const std::uint32_t* pixels, std::size_t count, std::uint8_t* bytes) {
@@ -66,6 +99,11 @@ void unpackPixels(const std::uint8_t* bytes, std::size_t count, std::uint32_t* p
 void exchangePacked(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t count,
                     std::uint32_t top) {
     std::size_t i = 0;
+#if defined(VORUNDA_SSSE3_EXCHANGE)
+    if (__builtin_cpu_supports("ssse3")) {
+        i = exchangeShuffled(pixels, bytes, count, top);
+    }
+#endif
     for (; i + 4 <= count; i += 4) {
         std::uint32_t held[4];
         std::memcpy(held, pixels + i, sizeof held);
