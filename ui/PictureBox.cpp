@@ -114,6 +114,16 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
 }
 
 void PictureBox::changed(const QRect& area) {
+    askRepaint(area);
+    if (!changeToReport_) {
+        changeToReport_ = true;
+        // At the repaint's own low priority and after it: the picture is on
+        // the screen before anyone looks at what changed.
+        QCoreApplication::postEvent(this, new QEvent(CHANGE_REPORT), Qt::LowEventPriority);
+    }
+}
+
+void PictureBox::askRepaint(const QRect& area) {
     const QRect inside(QPoint(0, 0), innerSize());
     const QRect part = area & inside;
     if (!part.isEmpty() && !repaintAsked_.contains(part)) {
@@ -121,12 +131,6 @@ void PictureBox::changed(const QRect& area) {
         // few blocks, or runs all over the picture.
         repaintAsked_ = repaintAsked_.isEmpty() ? part : inside;
         update(repaintAsked_.translated(contentsRect().topLeft()));
-    }
-    if (!changeToReport_) {
-        changeToReport_ = true;
-        // At the repaint's own low priority and after it: the picture is on
-        // the screen before anyone looks at what changed.
-        QCoreApplication::postEvent(this, new QEvent(CHANGE_REPORT), Qt::LowEventPriority);
     }
 }
 
@@ -174,7 +178,8 @@ PreviewLayer& PictureBox::previewLayer(int index) {
 void PictureBox::showPreview(std::optional<int> index) {
     if (index != shownPreview_) {
         shownPreview_ = index;
-        changed(QRect(QPoint(0, 0), innerSize()));
+        // Shown, never written: the picture itself is as it was.
+        askRepaint(QRect(QPoint(0, 0), innerSize()));
     }
 }
 

@@ -105,10 +105,11 @@ private:
     QSize innerSize() const { return size().shrunkBy(QMargins(BORDER, BORDER, BORDER, BORDER)); }
     bool inside(int column, int row) const;
     // A write changed `area` of the kept image (in pixels of the inner area):
-    // a repaint of that part is asked for, or of the whole inner area once a
-    // second part apart from it changes, however many writes follow before
-    // it is done.
+    // it is repainted, and pictureChanged() follows.
     void changed(const QRect& area);
+    // Asks for a repaint of `area`, or of the whole inner area once a second
+    // part apart from it asks, however many follow before it is done.
+    void askRepaint(const QRect& area);
 
     // Brings the kept image to the size of the inner area, keeping what is
     // drawn and filling new pixels with the background. A hidden widget gets
