@@ -4,7 +4,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define VORUNDA_SSSE3_EXCHANGE 1
+#define VORUNDA_SSSE3_SHUFFLES 1
 #endif
 
 namespace vorunda {
@@ -45,7 +45,7 @@ std::uint32_t unpackOne(const std::uint8_t* bytes, std::uint32_t top) {
            top;
 }
 
-#if defined(VORUNDA_SSSE3_EXCHANGE)
+#if defined(VORUNDA_SSSE3_SHUFFLES)
 // Four pixels at a time with byte shuffles, where the processor has them
 // (checked at each call): an exchange of the largest circle's square then
 // takes a fraction of its repaint. Returns how many pixels it exchanged.
@@ -71,12 +71,32 @@ exchangeShuffled(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t count, 
     }
     return i;
 }
+
+// The same for packing alone, as a step is recorded.
+__attribute__((target("ssse3"))) std::size_t packShuffled(const std::uint32_t* pixels,
+                                                          std::uint8_t* bytes, std::size_t count) {
+    const __m128i toPacked = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i out = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), toPacked);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + 3 * i), out);
+        const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(out, 8));
+        std::memcpy(bytes + 3 * i + 8, &last, sizeof last);
+    }
+    return i;
+}
 #endif
 
 } // namespace
 
 void packPixels(const std::uint32_t* pixels, std::size_t count, std::uint8_t* bytes) {
     std::size_t i = 0;
+#if defined(VORUNDA_SSSE3_SHUFFLES)
+    if (__builtin_cpu_supports("ssse3")) {
+        i = packShuffled(pixels, bytes, count);
+    }
+#endif
     for (; i + 4 <= count; i += 4) {
         packFour(pixels + i, bytes + 3 * i);
     }
@@ -99,7 +119,7 @@ void unpackPixels(const std::uint8_t* bytes, std::size_t count, std::uint32_t* p
 void exchangePacked(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t count,
                     std::uint32_t top) {
     std::size_t i = 0;
-#if defined(VORUNDA_SSSE3_EXCHANGE)
+#if defined(VORUNDA_SSSE3_SHUFFLES)
     if (__builtin_cpu_supports("ssse3")) {
         i = exchangeShuffled(pixels, bytes, count, top);
     }
