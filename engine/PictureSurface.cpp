@@ -1,5 +1,7 @@
 #include "PictureSurface.h"
 
+#include "engine/PackedPixels.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -10,6 +12,17 @@ namespace {
 // A whole pixel position as the coordinate that readPixel and writePixel take.
 float pixelCoordinate(int coordinate) {
     return static_cast<float>(coordinate);
+}
+
+std::size_t pixelCount(PixelBlock block) {
+    return block.width > 0 && block.height > 0
+               ? static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height)
+               : 0;
+}
+
+// A color as the packed form takes it, and back.
+std::uint32_t* asPixels(Color* colors) {
+    return reinterpret_cast<std::uint32_t*>(colors);
 }
 
 } // namespace
@@ -47,6 +60,19 @@ void PictureSurface::writeRun(double originX, int firstOffset, int y, const Colo
     for (int i = 0; i < count; ++i) {
         writePixel(static_cast<float>(originX + (firstOffset + i)), pixelCoordinate(y), colors[i]);
     }
+}
+
+void PictureSurface::readPacked(PixelBlock block, std::uint8_t* bytes) const {
+    std::vector<Color> colors(pixelCount(block));
+    readBlock(block, colors.data(), block.width);
+    packPixels(asPixels(colors.data()), colors.size(), bytes);
+}
+
+void PictureSurface::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
+    std::vector<Color> colors(pixelCount(block));
+    readBlock(block, colors.data(), block.width);
+    vorunda::exchangePacked(asPixels(colors.data()), bytes, colors.size(), 0);
+    writeBlock(block, colors.data(), block.width);
 }
 
 } // namespace vorunda

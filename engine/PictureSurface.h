@@ -86,6 +86,19 @@ public:
     // order: a fractional originX is rounded pixel by pixel, as single writes
     // round it, so two colors may land on one pixel (the later one stays).
     virtual void writeRun(double originX, int firstOffset, int y, const Color* colors, int count);
+
+    // The block's pixels at three bytes each, to be kept aside and put back
+    // later: the rows of the block one after another, in a form of the
+    // surface's own that only exchangePacked reads (engine/PackedPixels.h).
+    // The bytes of pixels outside the inner area are unspecified.
+    virtual void readPacked(PixelBlock block, std::uint8_t* bytes) const;
+    // Exchanges the block's pixels with packed ones that readPacked gave: the
+    // block takes those, and `bytes` takes what the block held, as readPacked
+    // would give it. Pixels outside the inner area take no write.
+    //
+    // The plain versions go through readBlock and writeBlock; a surface that
+    // keeps 32-bit pixels overrides both to work on them in place.
+    virtual void exchangePacked(PixelBlock block, std::uint8_t* bytes);
 };
 
 } // namespace vorunda

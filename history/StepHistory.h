@@ -17,11 +17,11 @@ namespace vorunda {
 // picture; undoing it puts back what it kept and keeps what it took away in
 // its place, so that reapplying it is the same exchange the other way round.
 //
-// Memory: the pixels a step keeps take three bytes each (every picture
-// surface holds 24-bit colors inside its area: the top byte of a color read
-// there is 0). The steps together never hold more than the byte limit (32 MB
-// unless told), the oldest dropped first; a step of the largest picture, 300 x
-// 300, takes some 270 kB, so at least 100 steps always stay.
+// Memory: the pixels a step keeps take three bytes each, packed and put back
+// by the picture itself (PictureSurface::readPacked, exchangePacked), so that
+// undo and its opposite are one pass over the block's rows. The steps together never hold more than
+// the byte limit (32 MB unless told), the oldest dropped first; a step of the largest picture, 300
+// x 300, takes some 270 kB, so at least 100 steps always stay.
 //
 // Invariant: the steps undone are the last ones; a new step forgets them.
 class StepHistory {
@@ -56,7 +56,7 @@ private:
         bool keepsPixels;
         PanDirection direction;
         PixelBlock block;
-        std::vector<std::uint8_t> pixels; // three bytes a pixel, rows of block
+        std::vector<std::uint8_t> pixels; // three bytes a pixel, as the picture packs them
     };
 
     void keep(const PictureSurface& picture, PixelBlock block);
@@ -69,9 +69,6 @@ private:
     std::deque<Step> steps_;
     std::size_t done_ = 0;
     std::size_t bytes_ = 0;
-    // Reused from step to step: one block's colors as read, and as kept.
-    std::vector<Color> shown_;
-    std::vector<Color> kept_;
 };
 
 } // namespace vorunda

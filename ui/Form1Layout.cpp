@@ -1,5 +1,6 @@
 #include "help/ScreenUnits.h"
 #include "ui/Form1.h"
+#include "ui/MenuBar.h"
 #include "ui/PictureBox.h"
 
 #include <QAction>
@@ -113,7 +114,8 @@ void Form1::layOutControls() {
 }
 
 void Form1::layOutMenus() {
-    QMenuBar* bar = menuBar();
+    auto* bar = new MenuBar(this);
+    setMenuBar(bar);
     mnuFile_ = bar->addMenu(QStringLiteral("ファイル(&F)"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
     mnuLoad_ = makeAction(this, "mnuLoad", QStringLiteral("開く(&O)"));

@@ -1,5 +1,6 @@
 #include "ui/ImagePixels.h"
 
+#include "engine/PackedPixels.h"
 #include "engine/Rounding.h"
 
 #include <algorithm>
@@ -143,6 +144,32 @@ bool moveImageBlock(QImage& image, PixelBlock from, int toX, int toY) {
             std::fill(target + (toX + targetColumns.first), target + (toX + targetColumns.last),
                       outside);
         }
+    }
+    return true;
+}
+
+void readImagePacked(const QImage& image, PixelBlock block, std::uint8_t* bytes) {
+    const Clipped columns = clip(block.x, block.width, image.width());
+    const Clipped rows = clip(block.y, block.height, image.height());
+    for (int j = rows.first; j < rows.last && columns.first < columns.last; ++j) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(block.y + j));
+        packPixels(line + (block.x + columns.first),
+                   static_cast<std::size_t>(columns.last - columns.first),
+                   bytes + 3 * (std::size_t(j) * std::size_t(block.width) + columns.first));
+    }
+}
+
+bool exchangeImagePacked(QImage& image, PixelBlock block, std::uint8_t* bytes) {
+    const Clipped columns = clip(block.x, block.width, image.width());
+    const Clipped rows = clip(block.y, block.height, image.height());
+    if (columns.first == columns.last || rows.first == rows.last) {
+        return false;
+    }
+    for (int j = rows.first; j < rows.last; ++j) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(block.y + j));
+        exchangePacked(line + (block.x + columns.first),
+                       bytes + 3 * (std::size_t(j) * std::size_t(block.width) + columns.first),
+                       static_cast<std::size_t>(columns.last - columns.first), OPAQUE);
     }
     return true;
 }

@@ -63,7 +63,7 @@ void PictureBox::writePixel(float x, float y, Color color) {
     }
     fitImageToInnerArea();
     image_.setPixel(column, row, toRgb(color));
-    changed();
+    changed({column, row, 1, 1});
 }
 
 void PictureBox::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
@@ -77,7 +77,7 @@ void PictureBox::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t strid
 void PictureBox::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) {
     fitImageToInnerArea();
     if (writeImageBlock(image_, block, colors, stride)) {
-        changed();
+        changed({block.x, block.y, block.width, block.height});
     }
 }
 
@@ -87,7 +87,19 @@ void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
         return;
     }
     if (moveImageBlock(image_, from, toX, toY)) {
-        changed();
+        changed({toX, toY, from.width, from.height});
+    }
+}
+
+void PictureBox::readPacked(PixelBlock block, std::uint8_t* bytes) const {
+    // Not yet fitted: read as fitted, in the same form.
+    readImagePacked(image_.size() == innerSize() ? image_ : image(), block, bytes);
+}
+
+void PictureBox::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
+    fitImageToInnerArea();
+    if (exchangeImagePacked(image_, block, bytes)) {
+        changed({block.x, block.y, block.width, block.height});
     }
 }
 
@@ -98,19 +110,27 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
     }
     fitImageToInnerArea();
     writeImageRun(image_, originX, firstOffset, y, colors, count);
-    changed();
+    changed({0, y, inner.width(), 1});
 }
 
-void PictureBox::changed() {
-    if (!repaintAsked_) {
-        repaintAsked_ = true;
-        update();
-    }
+void PictureBox::changed(const QRect& area) {
+    askRepaint(area);
     if (!changeToReport_) {
         changeToReport_ = true;
         // At the repaint's own low priority and after it: the picture is on
         // the screen before anyone looks at what changed.
         QCoreApplication::postEvent(this, new QEvent(CHANGE_REPORT), Qt::LowEventPriority);
+    }
+}
+
+void PictureBox::askRepaint(const QRect& area) {
+    const QRect inside(QPoint(0, 0), innerSize());
+    const QRect part = area & inside;
+    if (!part.isEmpty() && !repaintAsked_.contains(part)) {
+        // A second part apart from the first: the writes of a handler are
+        // few blocks, or runs all over the picture.
+        repaintAsked_ = repaintAsked_.isEmpty() ? part : inside;
+        update(repaintAsked_.translated(contentsRect().topLeft()));
     }
 }
 
@@ -136,7 +156,7 @@ void PictureBox::showPicture(const QImage& picture) {
     QPainter painter(&image_);
     painter.drawImage(QPoint(0, 0), atOwnSize);
     painter.end();
-    changed();
+    changed(QRect(QPoint(0, 0), innerSize()));
 }
 
 QImage PictureBox::image() const {
@@ -158,7 +178,8 @@ PreviewLayer& PictureBox::previewLayer(int index) {
 void PictureBox::showPreview(std::optional<int> index) {
     if (index != shownPreview_) {
         shownPreview_ = index;
-        changed();
+        // Shown, never written: the picture itself is as it was.
+        askRepaint(QRect(QPoint(0, 0), innerSize()));
     }
 }
 
@@ -168,18 +189,26 @@ void PictureBox::fitImageToInnerArea() {
     }
 }
 
+// Paints only what the event asks for: the frame when it reaches the border
+// (at the first showing, or when uncovered), the kept image or the layer shown
+// within the inner area, every pixel of it opaque.
 void PictureBox::paintEvent(QPaintEvent* event) {
-    repaintAsked_ = false;
-    QFrame::paintEvent(event);
+    repaintAsked_ = QRect();
     QPainter painter(this);
+    const QRect inner = contentsRect();
+    if (!inner.contains(event->rect())) {
+        drawFrame(&painter);
+    }
     // Pixels stay sharp squares on a high-density screen.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const bool layerShown =
         shownPreview_ &&
         previewLayers_[static_cast<std::size_t>(*shownPreview_)].image().size() == image_.size();
-    painter.drawImage(contentsRect().topLeft(),
+    const QRect part = event->rect() & inner;
+    painter.drawImage(part.topLeft(),
                       layerShown ? previewLayers_[static_cast<std::size_t>(*shownPreview_)].image()
-                                 : image_);
+                                 : image_,
+                      part.translated(-inner.topLeft()));
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

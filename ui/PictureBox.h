@@ -51,6 +51,9 @@ public:
     // pixel of the kept image is opaque, so a pixel read and written back
     // through Color is the very pixel it was.
     void moveBlock(PixelBlock from, int toX, int toY) override;
+    // Keep and put back the kept image's own pixels, three bytes each.
+    void readPacked(PixelBlock block, std::uint8_t* bytes) const override;
+    void exchangePacked(PixelBlock block, std::uint8_t* bytes) override;
 
     // Makes `picture` the box's picture: drawn from the top-left corner at its
     // own size in pixels, cut off at the box's edges, the uncovered pixels in
@@ -101,9 +104,12 @@ private:
     // hidden box, whose resize event comes only when it is shown.
     QSize innerSize() const { return size().shrunkBy(QMargins(BORDER, BORDER, BORDER, BORDER)); }
     bool inside(int column, int row) const;
-    // A write changed the kept image: one repaint is asked for, however many
-    // writes follow before it is done, and the picture is painted whole.
-    void changed();
+    // A write changed `area` of the kept image (in pixels of the inner area):
+    // it is repainted, and pictureChanged() follows.
+    void changed(const QRect& area);
+    // Asks for a repaint of `area`, or of the whole inner area once a second
+    // part apart from it asks, however many follow before it is done.
+    void askRepaint(const QRect& area);
 
     // Brings the kept image to the size of the inner area, keeping what is
     // drawn and filling new pixels with the background. A hidden widget gets
@@ -115,8 +121,9 @@ private:
     QImage image_;
     std::array<PreviewLayer, 2> previewLayers_;
     std::optional<int> shownPreview_;
-    // A repaint has been asked for and not yet done.
-    bool repaintAsked_ = false;
+    // The part of the inner area a repaint has been asked for and not yet
+    // done; empty when none is.
+    QRect repaintAsked_;
     // pictureChanged() is on its way and not yet emitted.
     bool changeToReport_ = false;
     // The event that emits it.

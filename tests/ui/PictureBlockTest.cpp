@@ -146,6 +146,46 @@ private slots:
         QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
     }
 
+    // A block kept packed and exchanged back into a changed picture: the
+    // block takes the kept pixels exactly, nothing outside it changes, and a
+    // second exchange gives the changed picture back; as the plain versions
+    // through readBlock and writeBlock do.
+    void exchangePackedPutsBackWhatWasKept_data() { addBlocks(); }
+    void exchangePackedPutsBackWhatWasKept() {
+        QFETCH(QRect, block);
+        const PixelBlock pixels{block.x(), block.y(), block.width(), block.height()};
+        const QImage changed = distinctPicture().mirrored(true, true);
+        QImage expected = changed;
+        const QRect kept = block & QRect(0, 0, BOX_W, BOX_H);
+        for (int y = kept.top(); y <= kept.bottom(); ++y) {
+            for (int x = kept.left(); x <= kept.right(); ++x) {
+                expected.setPixel(x, y, distinctPicture().pixel(x, y));
+            }
+        }
+        for (const bool plain : {false, true}) {
+            const auto box = boxWithPicture();
+            std::vector<std::uint8_t> bytes(
+                3 * static_cast<std::size_t>(std::max(block.width() * block.height(), 0)));
+            if (plain) {
+                box->PictureSurface::readPacked(pixels, bytes.data());
+            } else {
+                box->readPacked(pixels, bytes.data());
+            }
+            box->showPicture(changed);
+            const auto exchange = [&] {
+                if (plain) {
+                    box->PictureSurface::exchangePacked(pixels, bytes.data());
+                } else {
+                    box->exchangePacked(pixels, bytes.data());
+                }
+            };
+            exchange();
+            QCOMPARE(differingPixels(box->image(), expected), 0);
+            exchange();
+            QCOMPARE(differingPixels(box->image(), changed), 0);
+        }
+    }
+
     // A box resized while hidden has not fitted its image yet; its blocks read
     // as the background inside and NO_COLOR outside, as single reads do.
     void blocksOfABoxNotYetFitted() {
