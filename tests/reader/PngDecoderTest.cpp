@@ -9,6 +9,7 @@
 #include "reader/DecoderInput.h"
 #include "reader/PictureLimits.h"
 #include "reader/Refusals.h"
+#include "tests/support/BoxSize.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -161,7 +162,7 @@ TEST_P(EveryKind, GivesQtsPixelsInEveryBox) {
     const PngRecipe& recipe = GetParam().recipe;
     const QByteArray bytes = pngFile(recipe);
     ASSERT_FALSE(bytes.isEmpty());
-    for (const QSize box : {QSize(1, 1), QSize(213, 221), QSize(300, 300),
+    for (const QSize box : {QSize(1, 1), QSize(BOX_W, BOX_H), QSize(300, 300),
                             QSize(recipe.width + 50, recipe.height + 9)}) {
         SCOPED_TRACE(testing::Message() << box.width() << " x " << box.height());
         const bool garbledByQt =
@@ -280,7 +281,7 @@ std::vector<Broken> brokenFiles() {
 TEST(PngDecoder, BrokenFilesGiveTheirReason) {
     for (const Broken& file : brokenFiles()) {
         SCOPED_TRACE(file.name);
-        const PictureRead read = ourRead(file.bytes, QSize(213, 221));
+        const PictureRead read = ourRead(file.bytes, QSize(BOX_W, BOX_H));
         EXPECT_EQ(read.failure, file.reason);
         EXPECT_TRUE(read.picture.isNull());
     }
@@ -294,13 +295,13 @@ TEST(PngDecoder, BoxWithoutRoomShowsNothing) {
 // missing its end past them shows what Qt shows of the whole file.
 TEST(PngDecoder, DamagePastTheShownRowsIsNotSeen) {
     const QByteArray good = pngFile(tallPicture());
-    const QImage expected = throughQt(good, QSize(213, 221));
+    const QImage expected = throughQt(good, QSize(BOX_W, BOX_H));
     const std::vector<QByteArray> chunks = chunksOf(good);
     std::vector<QByteArray> garbledLate = chunks;
     garbledLate[chunks.size() - 3][20] = char(garbledLate[chunks.size() - 3][20] ^ 0x5A);
     for (const QByteArray& bytes :
          {good.left(good.size() / 2), good.left(good.size() - 12), joined(garbledLate)}) {
-        const PictureRead read = ourRead(bytes, QSize(213, 221));
+        const PictureRead read = ourRead(bytes, QSize(BOX_W, BOX_H));
         ASSERT_TRUE(read.ok()) << read.failure.toStdString();
         EXPECT_TRUE(samePixels(read.picture, expected));
     }
@@ -340,7 +341,7 @@ TEST(PngDecoder, OnlyInterlacedFilesKeepTheFileLimit) {
         PngRecipe recipe;
         recipe.interlaced = interlaced;
         PaddedSource file(pngFile(recipe), huge);
-        const PictureRead read = readPng(file, QSize(213, 221), {});
+        const PictureRead read = readPng(file, QSize(BOX_W, BOX_H), {});
         if (interlaced) {
             EXPECT_EQ(read.failure, refusal::fileTooLarge(huge));
         } else {
@@ -361,7 +362,7 @@ TEST(PngDecoder, ReadsOnlyWhatTheShownRowsNeed) {
     const std::size_t shownData = std::size_t(221) * (320 * 3 + 1);
     for (const QByteArray& bytes : {tall, joined(withText)}) {
         MemorySource file(bytes);
-        const PictureRead read = readPng(file, QSize(213, 221), {});
+        const PictureRead read = readPng(file, QSize(BOX_W, BOX_H), {});
         ASSERT_TRUE(read.ok()) << read.failure.toStdString();
         EXPECT_LT(file.bytesRead, shownData + 3 * 64 * 1024);
     }
@@ -370,7 +371,7 @@ TEST(PngDecoder, ReadsOnlyWhatTheShownRowsNeed) {
 TEST(PngDecoder, StopsBetweenRows) {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(ourRead(pngFile(tallPicture()), QSize(213, 221), stop.get_token()).failure,
+    EXPECT_EQ(ourRead(pngFile(tallPicture()), QSize(BOX_W, BOX_H), stop.get_token()).failure,
               refusal::stopped());
 }
 
