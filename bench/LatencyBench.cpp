@@ -12,7 +12,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/vorunda_latency [REPETITIONS]
 
+#include "bench/JpegFloor.h"
 #include "bench/LatencyFloors.h"
+#include "bench/PngDecodeFloor.h"
 #include "bench/Settle.h"
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
@@ -27,6 +29,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -46,6 +51,7 @@
 namespace vorunda {
 namespace {
 
+using bench::decodeShownJpeg;
 using bench::Floors;
 using bench::Settle;
 using bench::ShownPart;
@@ -75,6 +81,22 @@ void writePicture(const QString& path, const QImage& picture) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
+}
+
+// Writes the picture in a compressed format, dated a minute ago so that it
+// opens at once, and gives its bytes; or ends the run.
+QByteArray compressed(const QString& path, const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, format, 90) || !test::writeBytes(path, bytes)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    return bytes;
 }
 
 long minorFaults() {
@@ -229,6 +251,13 @@ int run(int repetitions) {
     const QString savePath = folder.filePath(QStringLiteral("saved.bmp"));
     writePicture(smallPath, distinctPicture(BOX_W, BOX_H));
     writePicture(largePath, distinctPicture(LARGE_SIDE, LARGE_SIDE));
+    // The same large picture compressed, as a screenshot or a camera saves it.
+    const QString pngPath = folder.filePath(QStringLiteral("large.png"));
+    const QString jpegPath = folder.filePath(QStringLiteral("large.jpg"));
+    const QByteArray pngBytes = compressed(pngPath, distinctPicture(LARGE_SIDE, LARGE_SIDE), "PNG");
+    const QByteArray jpegBytes =
+        compressed(jpegPath, distinctPicture(LARGE_SIDE, LARGE_SIDE), "JPEG");
+    const std::vector<std::uint8_t> pngFile(pngBytes.begin(), pngBytes.end());
 
     const std::unique_ptr<Form1> shownForm = test::shownForm();
     Form1& form = *shownForm;
@@ -330,6 +359,10 @@ int run(int repetitions) {
         checks["unchanged"].push_back(timed([&] { form.pictureChanged(); }));
         checkFloor.push_back(timed([&] { sameMemory = keptPixels == shownPixels; }));
         session.operation("Open 3000 x 3000", [&] { session.command(form.mnuLoad(), largePath); });
+        session.operation("Open PNG 3000 x 3000",
+                          [&] { session.command(form.mnuLoad(), pngPath); });
+        session.operation("Open JPEG 3000 x 3000",
+                          [&] { session.command(form.mnuLoad(), jpegPath); });
 
         const auto& s = form.state().selection;
         const double angle =
@@ -362,6 +395,20 @@ int run(int repetitions) {
         measure("Save As", [&](const ShownParts& p) { floors.saveAs(p); });
         atomicSave.push_back(timed([&] { floors.syncAndRename(); }));
         measure("Open 3000 x 3000", [&](const ShownParts& p) { floors.open(true, p); });
+        measure("Open PNG 3000 x 3000", [&](const ShownParts& p) {
+            floors.openDecoded(
+                [&](std::vector<std::uint32_t>& pixels) {
+                    decodePngRowsFloor(pngFile, BOX_W, BOX_H, pixels);
+                },
+                p);
+        });
+        measure("Open JPEG 3000 x 3000", [&](const ShownParts& p) {
+            floors.openDecoded(
+                [&](std::vector<std::uint32_t>& pixels) {
+                    decodeShownJpeg(jpegBytes, QSize(BOX_W, BOX_H), pixels);
+                },
+                p);
+        });
         settle();
     }
 
@@ -374,11 +421,27 @@ int run(int repetitions) {
     const Samples& took = session.took;
     std::printf("%-46s %8s %8s %8s %6s %8s %6s %8s\n", "operation", "median", "p90", "floor",
                 "ratio", "shown", "ratio", "handler");
-    const char* const order[] = {
-        "Open 213 x 221", "Open 3000 x 3000", "Start",        FIRST_PREVIEW,   LATER_PREVIEW,
-        WITHIN_HALF,      "third click",      "Redo",         "undo: squeeze", "reapply: squeeze",
-        "undo: Redo",     "reapply: Redo",    "pan up",       "pan down",      "pan left",
-        "pan right",      "undo: pan",        "reapply: pan", "Save As"};
+    const char* const order[] = {"Open 213 x 221",
+                                 "Open 3000 x 3000",
+                                 "Start",
+                                 FIRST_PREVIEW,
+                                 LATER_PREVIEW,
+                                 WITHIN_HALF,
+                                 "third click",
+                                 "Redo",
+                                 "undo: squeeze",
+                                 "reapply: squeeze",
+                                 "undo: Redo",
+                                 "reapply: Redo",
+                                 "pan up",
+                                 "pan down",
+                                 "pan left",
+                                 "pan right",
+                                 "undo: pan",
+                                 "reapply: pan",
+                                 "Save As",
+                                 "Open PNG 3000 x 3000",
+                                 "Open JPEG 3000 x 3000"};
     for (const char* name : order) {
         const double median = percentile(took.at(name), 0.5);
         const double floorMedian = percentile(floor.at(name), 0.5);

@@ -204,6 +204,15 @@ void Floors::open(bool large, const ShownParts& shown) {
     repaint(shown);
 }
 
+void Floors::openDecoded(const std::function<void(std::vector<std::uint32_t>&)>& decode,
+                         const ShownParts& shown) {
+    decode(decoded_);
+    for (int y = 0; y < BOX_H; ++y) {
+        std::memcpy(image_.scanLine(y), decoded_.data() + std::size_t(y) * BOX_W, BOX_W * 4);
+    }
+    repaint(shown);
+}
+
 QByteArray Floors::encoded() const {
     const qsizetype rowSize = (BOX_W * 3 + 3) / 4 * 4;
     QByteArray bytes(BITMAP_HEADER + rowSize * BOX_H, '\0');

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     // Open: the rows the box shows, read with one pread each (the small
     // picture's in one) and turned into the picture.
     void open(bool large, const ShownParts& shown = {});
+    // Open of a compressed picture: `decode` gives the rows the box shows, the
+    // least decoding of them from the file's bytes in memory, and they become
+    // the picture.
+    void openDecoded(const std::function<void(std::vector<std::uint32_t>&)>& decode,
+                     const ShownParts& shown = {});
     // Save As: the picture encoded and written over a file in place.
     void saveAs(const ShownParts& shown = {});
     // What an atomic save adds to that: a new file, synced, renamed over the old.
@@ -92,6 +98,7 @@ private:
     QImage image_;
     QImage kept_;
     std::vector<QRgb> spare_;
+    std::vector<std::uint32_t> decoded_;
     std::unique_ptr<EngineState> grids_;
     PlainMemory memory_;
     BareWidget bare_;
