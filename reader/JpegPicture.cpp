@@ -42,10 +42,7 @@ private:
 
 // The Japanese sentence, followed by the library's reason where it has one.
 QString withLibraryReason(const QString& sentence, const std::string& reason) {
-    if (reason.empty()) {
-        return sentence;
-    }
-    return QStringLiteral("%1（%2）").arg(sentence, QString::fromStdString(reason));
+    return refusal::withReason(sentence, QString::fromStdString(reason));
 }
 
 } // namespace
@@ -56,7 +53,7 @@ std::optional<PictureRead> readJpeg(PictureFile& file, QSize box, const std::sto
         // Every scan passes over the whole picture: all of the file is
         // needed, and what its scans would cost is known before decoding.
         if (file.size() > std::uint64_t(MAX_PICTURE_FILE_BYTES)) {
-            return std::nullopt; // refused for its size where files are read whole
+            return refused(refusal::fileTooLarge(file.size()));
         }
         const QByteArray bytes = file.readAll(std::uint64_t(MAX_PICTURE_FILE_BYTES));
         if (bytes.size() != qsizetype(file.size())) {

@@ -58,11 +58,8 @@ private:
 
 // The Japanese sentence, followed by Qt's reason where it has one.
 QString withQtReason(const QString& sentence, const QImageReader& reader) {
-    const QString qtReason = reader.errorString();
-    if (qtReason.isEmpty() || reader.error() == QImageReader::UnknownError) {
-        return sentence;
-    }
-    return QStringLiteral("%1（%2）").arg(sentence, qtReason);
+    return refusal::withReason(
+        sentence, reader.error() == QImageReader::UnknownError ? QString() : reader.errorString());
 }
 
 // The pixels of a decoded bitmap, lent to the picture made on them and given

@@ -38,6 +38,10 @@ QString fileTooLarge(std::uint64_t bytes) {
         .arg(MAX_PICTURE_FILE_BYTES);
 }
 
+QString withReason(const QString& sentence, const QString& reason) {
+    return reason.isEmpty() ? sentence : QStringLiteral("%1（%2）").arg(sentence, reason);
+}
+
 } // namespace vorunda::refusal
 
 namespace vorunda {

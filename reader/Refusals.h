@@ -21,6 +21,9 @@ QString stopped();        // the read was let go
 QString tooLarge(std::int64_t width, std::int64_t height);
 QString fileTooLarge(std::uint64_t bytes); // a file that is read whole, past its limit
 
+// `sentence`, followed by the decoder's own `reason` where it gives one.
+QString withReason(const QString& sentence, const QString& reason);
+
 } // namespace refusal
 
 // A read that failed for `reason`.
