@@ -114,6 +114,7 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
 }
 
 void PictureBox::changed(const QRect& area) {
+    ++writeCount_;
     askRepaint(area);
     if (!changeToReport_) {
         changeToReport_ = true;
@@ -213,6 +214,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
+    ++writeCount_;
     fitImageToInnerArea();
 }
 

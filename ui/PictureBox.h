@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QImage>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace vorunda {
@@ -69,6 +70,10 @@ public:
     void showPreview(std::optional<int> index);
     std::optional<int> shownPreview() const { return shownPreview_; }
 
+    // Goes up with every write to the picture, and whenever image() may give
+    // other pixels for another reason (a new size): equal counts, same picture.
+    std::uint64_t writeCount() const { return writeCount_; }
+
 signals:
     // The pointer position in pixels of the inner area (whole numbers at a
     // scale of one), for any mouse button. Only the inner area reports: the
@@ -119,6 +124,7 @@ private:
     bool isOnPicture(const QPointF& innerPosition) const;
 
     QImage image_;
+    std::uint64_t writeCount_ = 0;
     std::array<PreviewLayer, 2> previewLayers_;
     std::optional<int> shownPreview_;
     // The part of the inner area a repaint has been asked for and not yet

@@ -52,17 +52,26 @@ UnsavedWork::UnsavedWork(Form1& form, std::function<bool()> save)
 
 void UnsavedWork::keep() {
     copyPixels(form_.picOne()->image(), kept_);
+    known_ = Known{form_.picOne()->writeCount(), false};
     showMark(false);
 }
 
 bool UnsavedWork::changed() {
+    const std::uint64_t writeCount = form_.picOne()->writeCount();
+    // During a selection the answer also depends on where its dots are.
+    const bool dotsShown = selectionInProgress(form_.state().selection.clickStage);
+    if (!dotsShown && known_ && known_->writeCount == writeCount) {
+        showMark(known_->differs);
+        return known_->differs;
+    }
     const QImage shown = form_.picOne()->image();
     bool differs = !samePixels(shown, kept_);
-    if (differs && selectionInProgress(form_.state().selection.clickStage)) {
+    if (differs && dotsShown) {
         copyPixels(shown, withoutDots_);
         withoutDots(withoutDots_);
         differs = !samePixels(withoutDots_, kept_);
     }
+    known_ = dotsShown ? std::nullopt : std::optional<Known>(Known{writeCount, differs});
     showMark(differs);
     return differs;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QSessionManager;
 
@@ -55,6 +57,14 @@ private:
     std::function<bool()> save_;
     QImage kept_;        // the picture last opened, pasted or saved, RGB32
     QImage withoutDots_; // scratch for the comparison, kept from one to the next
+    // The answer last found outside a selection, and the box's write count it
+    // was found at: until the next write it stands, so the report after Open
+    // and the question before the next one compare nothing again.
+    struct Known {
+        std::uint64_t writeCount;
+        bool differs;
+    };
+    std::optional<Known> known_;
     bool endAgreed_ = false;
 };
 

@@ -111,6 +111,7 @@ private slots:
     void whichActionsAsk();
     void whatEachAnswerDoes_data();
     void whatEachAnswerDoes();
+    void answerFollowsEveryWrite();
     void savedPictureIsUnchangedAgain();
     void exitAsksOnceThoughTheWindowThenCloses();
 };
@@ -292,6 +293,25 @@ void UnsavedWorkTest::whatEachAnswerDoes() {
         QCOMPARE(window.shown(), changedPicture);
         QVERIFY(window.form->isVisible());
     }
+}
+
+// The answer is found again after every write, also when asked before the
+// window heard of the write: an answer kept from before it would be stale.
+void UnsavedWorkTest::answerFollowsEveryWrite() {
+    OpenedWindow window;
+    Form1& form = *window.form;
+    QVERIFY(!form.pictureChanged());
+
+    form.cmdUe()->click();
+    QVERIFY(form.pictureChanged());
+    form.cmdSita()->click();
+    QVERIFY(!form.pictureChanged());
+    const Color first = form.picOne()->readPixel(0, 0);
+    const Color other = first == makeColor(1, 2, 3) ? makeColor(4, 5, 6) : makeColor(1, 2, 3);
+    form.picOne()->writePixel(0, 0, other);
+    QVERIFY(form.pictureChanged());
+    form.picOne()->writePixel(0, 0, first);
+    QVERIFY(!form.pictureChanged());
 }
 
 // Once saved, the picture is unchanged: the question is not asked again and
