@@ -130,12 +130,15 @@ bool moveImageBlock(QImage& image, PixelBlock from, int toX, int toY) {
     // pixels after it, so none of them covers a pixel still to be copied.
     const bool upward = toY <= from.y;
     const int count = targetRows.last - targetRows.first;
+    // One detach for the whole move: the pans move a row at a time.
+    std::uint8_t* const bits = image.bits();
+    const qsizetype rowBytes = image.bytesPerLine();
     for (int n = 0; n < count; ++n) {
         const int j = upward ? targetRows.first + n : targetRows.last - 1 - n;
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(toY + j));
+        auto* target = reinterpret_cast<QRgb*>(bits + (toY + j) * rowBytes);
         const int sourceRow = from.y + j;
         if (sourceRow >= 0 && sourceRow < inner.height() && first < last) {
-            const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(sourceRow));
+            const auto* source = reinterpret_cast<const QRgb*>(bits + sourceRow * rowBytes);
             std::memmove(target + (toX + first), source + (from.x + first),
                          static_cast<std::size_t>(last - first) * sizeof(QRgb));
             std::fill(target + (toX + targetColumns.first), target + (toX + first), outside);

@@ -126,6 +126,11 @@ void PictureBox::changed(const QRect& area) {
 
 void PictureBox::askRepaint(const QRect& area) {
     const QRect inside(QPoint(0, 0), innerSize());
+    // Once all of it is asked for, the many writes of a pan or a squeeze
+    // that follow need no more than this test.
+    if (repaintAsked_ == inside) {
+        return;
+    }
     const QRect part = area & inside;
     if (!part.isEmpty() && !repaintAsked_.contains(part)) {
         // A second part apart from the first: the writes of a handler are
