@@ -72,6 +72,43 @@ exchangeShuffled(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t count, 
     return i;
 }
 
+// Eight pixels at a time where the processor has 32-byte shuffles. Each half
+// of a register takes four pixels; the packed bytes are read as two
+// overlapping 16-byte loads and written as 8 and 16 bytes, so nothing is read
+// or written outside the 24 bytes of the eight pixels.
+__attribute__((target("avx2"))) std::size_t exchangeShuffledWide(std::uint32_t* pixels,
+                                                                 std::uint8_t* bytes,
+                                                                 std::size_t count,
+                                                                 std::uint32_t top) {
+    // Packed bytes 0-11 sit at 0-11 of the low load, bytes 12-23 at 4-15 of
+    // the high one (which starts at byte 8).
+    const __m256i toPixels =
+        _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, //
+                         4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    // The low four pixels to bytes 0-11, the high four to 4-15 of their half.
+    const __m256i toPacked =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                         -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
+    const __m256i topByte = _mm256_set1_epi32(static_cast<int>(top));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint8_t* packed = bytes + 3 * i;
+        const __m256i kept = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(packed))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + 8)), 1);
+        const __m256i held = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(kept, toPixels), topByte));
+        const __m256i out = _mm256_shuffle_epi8(held, toPacked);
+        const __m128i low = _mm256_castsi256_si128(out);
+        // Bytes 8-23: the low half's last four, then the high half's twelve.
+        const __m128i rest = _mm_or_si128(_mm256_extracti128_si256(out, 1), _mm_srli_si128(low, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(packed), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + 8), rest);
+    }
+    return i;
+}
+
 // The same for packing alone, as a step is recorded.
 __attribute__((target("ssse3"))) std::size_t packShuffled(const std::uint32_t* pixels,
                                                           std::uint8_t* bytes, std::size_t count) {
@@ -120,8 +157,11 @@ void exchangePacked(std::uint32_t* pixels, std::uint8_t* bytes, std::size_t coun
                     std::uint32_t top) {
     std::size_t i = 0;
 #if defined(VORUNDA_SSSE3_SHUFFLES)
+    if (__builtin_cpu_supports("avx2")) {
+        i = exchangeShuffledWide(pixels, bytes, count, top);
+    }
     if (__builtin_cpu_supports("ssse3")) {
-        i = exchangeShuffled(pixels, bytes, count, top);
+        i += exchangeShuffled(pixels + i, bytes + 3 * i, count - i, top);
     }
 #endif
     for (; i + 4 <= count; i += 4) {
