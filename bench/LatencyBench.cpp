@@ -51,6 +51,7 @@
 namespace vorunda {
 namespace {
 
+using bench::BareInputs;
 using bench::decodeShownJpeg;
 using bench::Floors;
 using bench::Settle;
@@ -222,6 +223,12 @@ public:
     void click(QPoint at) { test::clickPicOne(form_, at); }
     void move(QPoint at) { test::moveOnPicOne(form_, at); }
     void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The pointer onto the button, as a user's is before the press: its
+    // entering and the button's hover look are no part of the click.
+    void hover(QPushButton* button) {
+        QTest::mouseMove(button, button->rect().center());
+        settle_();
+    }
     // Triggers the command; a dialog it shows is answered with `answer`.
     void command(QAction* action, const QString& answer = {}) {
         if (!answer.isEmpty()) {
@@ -267,7 +274,11 @@ int run(int repetitions) {
     Settle settle;
     Session session(form, prompts, settle);
     Floors floors(settle, smallPath, largePath, savePath);
+    BareInputs bareInputs(settle, *form.cmdUe());
     settle();
+    // What delivering a move and a click costs with no handler behind them.
+    std::vector<double> bareMoves;
+    std::vector<double> bareClicks;
 
     std::vector<long> clickFaults;
     std::vector<long> openFaults;
@@ -311,6 +322,8 @@ int run(int repetitions) {
                 samples->clear();
             }
             checkFloor.clear();
+            bareMoves.clear();
+            bareClicks.clear();
             atomicSave.clear();
             clickFaults.clear();
             openFaults.clear();
@@ -350,6 +363,7 @@ int run(int repetitions) {
         session.operation("reapply: squeeze", [&] { session.command(form.mnuReapply()); });
         session.operation("reapply: Redo", [&] { session.command(form.mnuReapply()); });
         for (const Pan& pan : pans) {
+            session.hover(pan.button);
             session.operation(
                 pan.name, [&] { session.press(pan.button); }, clicked(pan.button));
         }
@@ -370,6 +384,10 @@ int run(int repetitions) {
             DEG_PER_RAD;
         const PixelBlock square = circleSquare(*selected);
         const PixelBlock whole{0, 0, BOX_W, BOX_H};
+        bareInputs.enterTracking();
+        bareMoves.push_back(timed([&] { bareInputs.move(); }));
+        bareInputs.enterButton();
+        bareClicks.push_back(timed([&] { bareInputs.click(); }));
         measure("Open 213 x 221", [&](const ShownParts& p) { floors.open(false, p); });
         measure("Start", [&](const ShownParts& p) { floors.start(p); });
         floors.selectCircle(*selected);
@@ -458,6 +476,10 @@ int run(int repetitions) {
     std::printf("\nSave As's floor writes the file in place; an atomic save's floor (a new file,\n"
                 "synced, renamed over the old one): %.3f\n",
                 percentile(atomicSave, 0.5));
+    std::printf("\ndelivering the input alone, to widgets with no handler (in no floor):\n"
+                "  a move over a widget that tracks the pointer:        %.3f\n"
+                "  a click on a button like cmdUe, painted pressed and released: %.3f\n",
+                percentile(bareMoves, 0.5), percentile(bareClicks, 0.5));
     std::printf("\nparts of the window repainted by the shown floors:\n");
     for (const char* name : order) {
         const ShownParts& parts = session.shown[name];

@@ -58,6 +58,43 @@ void BareWidget::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, picture_);
 }
 
+BareInputs::BareInputs(Settle& settle, const QPushButton& like)
+    : settle_(settle), button_(like.text()) {
+    tracking_.setMouseTracking(true);
+    tracking_.setFixedSize(BOX_W, BOX_H);
+    tracking_.move(2000, 2400);
+    button_.setFont(like.font());
+    button_.setFixedSize(like.size());
+    button_.move(2400, 2000);
+    for (QWidget* widget : {&tracking_, static_cast<QWidget*>(&button_)}) {
+        widget->show();
+        if (!QTest::qWaitForWindowExposed(widget)) {
+            std::fprintf(stderr, "a bare input widget was not shown\n");
+        }
+    }
+}
+
+void BareInputs::enterTracking() {
+    QTest::mouseMove(&tracking_, QPoint(50, 50));
+    settle_();
+}
+
+void BareInputs::enterButton() {
+    QTest::mouseMove(&button_, button_.rect().center());
+    settle_();
+}
+
+void BareInputs::move() {
+    moved_ = !moved_;
+    QTest::mouseMove(&tracking_, moved_ ? QPoint(100, 100) : QPoint(102, 101));
+    settle_();
+}
+
+void BareInputs::click() {
+    QTest::mouseClick(&button_, Qt::LeftButton);
+    settle_();
+}
+
 Floors::Floors(Settle& settle, const QString& smallPath, const QString& largePath,
                const QString& savePath)
     : settle_(settle), smallPath_(smallPath), largePath_(largePath), savePath_(savePath),

@@ -5,6 +5,7 @@
 #include "engine/MemorySurface.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,32 @@ protected:
 
 private:
     const QImage& picture_;
+};
+
+// Widgets with no handler at all, each in a window of its own away from the
+// main window: what delivering an input costs before any handler of the
+// program runs. No floor includes it; it is printed beside them.
+class BareInputs {
+public:
+    // The button takes the caption, font and size of `like`.
+    BareInputs(Settle& settle, const QPushButton& like);
+
+    // The pointer brought over the tracking widget, or onto the button, as a
+    // user's pointer is before the input: untimed, it leaves the entering and
+    // the hover look out of what follows.
+    void enterTracking();
+    void enterButton();
+    // The pointer moved over the tracking widget, between two points.
+    void move();
+    // A click on the button, which Qt paints pressed and then released as it
+    // delivers the click.
+    void click();
+
+private:
+    Settle& settle_;
+    QWidget tracking_;
+    QPushButton button_;
+    bool moved_ = false;
 };
 
 // The floors: the least work of each operation on plain memory, then one
