@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORUNDA_WIDE_SHUFFLES 1
 #endif
 
 namespace vorunda {
@@ -20,10 +21,34 @@ using vorunda::fromRgb;
 using vorunda::swapRedBlue;
 using vorunda::toRgb;
 
-// swapRedBlue (ui/RgbColor.h) for `count` pixels at once, four at a time where the processor
-// allows: the pans and capture turn some 50,000 pixels each way.
+#if defined(VORUNDA_WIDE_SHUFFLES)
+// Eight pixels at a time with one byte shuffle, where the processor has
+// 32-byte ones (checked at each call). Returns how many it turned.
+__attribute__((target("avx2"))) int swapRedBlueWide(const std::uint32_t* in, std::uint32_t* out,
+                                                    int count, std::uint32_t top) {
+    const __m256i swapped =
+        _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, //
+                         2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    const __m256i topByte = _mm256_set1_epi32(static_cast<int>(top));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(pixels, swapped), topByte));
+    }
+    return i;
+}
+#endif
+
+// swapRedBlue (ui/RgbColor.h) for `count` pixels at once, several at a time where the processor
+// allows: Open, Start and Redo turn the box's 47,000 pixels, the pans some 13,000.
 void swapRedBlue(const std::uint32_t* in, std::uint32_t* out, int count, std::uint32_t top) {
     int i = 0;
+#if defined(VORUNDA_WIDE_SHUFFLES)
+    if (__builtin_cpu_supports("avx2")) {
+        i = swapRedBlueWide(in, out, count, top);
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i lowByte = _mm_set1_epi32(0xFF);
     const __m128i secondByte = _mm_set1_epi32(0xFF00);
