@@ -91,6 +91,10 @@ void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
     }
 }
 
+void PictureBox::moveRows(PixelBlock from, int toX, int toY) {
+    moveBlock(from, toX, toY);
+}
+
 void PictureBox::readPacked(PixelBlock block, std::uint8_t* bytes) const {
     // Not yet fitted: read as fitted, in the same form.
     readImagePacked(image_.size() == innerSize() ? image_ : image(), block, bytes);

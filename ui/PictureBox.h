@@ -52,6 +52,8 @@ public:
     // pixel of the kept image is opaque, so a pixel read and written back
     // through Color is the very pixel it was.
     void moveBlock(PixelBlock from, int toX, int toY) override;
+    // Moves the block whole: the box's moves have no effect but its pixels.
+    void moveRows(PixelBlock from, int toX, int toY) override;
     // Keep and put back the kept image's own pixels, three bytes each.
     void readPacked(PixelBlock block, std::uint8_t* bytes) const override;
     void exchangePacked(PixelBlock block, std::uint8_t* bytes) override;

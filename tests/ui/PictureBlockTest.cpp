@@ -146,6 +146,20 @@ private slots:
         QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
     }
 
+    // The box moves row-by-row moves whole: the pixels come out as the rows
+    // moved one at a time give them.
+    void moveRowsEqualsRowByRow_data() { moveBlockEqualsReadThenWrite_data(); }
+    void moveRowsEqualsRowByRow() {
+        QFETCH(QRect, from);
+        QFETCH(QPoint, to);
+        const auto fastBox = boxWithPicture();
+        const auto plainBox = boxWithPicture();
+        const PixelBlock pixels{from.x(), from.y(), from.width(), from.height()};
+        fastBox->moveRows(pixels, to.x(), to.y());
+        plainBox->PictureSurface::moveRows(pixels, to.x(), to.y());
+        QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
+    }
+
     // A block kept packed and exchanged back into a changed picture: the
     // block takes the kept pixels exactly, nothing outside it changes, and a
     // second exchange gives the changed picture back; as the plain versions
