@@ -251,8 +251,11 @@ bool Form1::applyOpen(const OpenResult& result, bool pasted) {
         history_->clear();
         pasted_ = pasted;
         showFileNameInTitle();
+        // An empty label cleared again would still repaint itself and its frame.
         for (QLabel* readout : {labX1_, labX2_, labY1_, labY2_}) {
-            readout->clear();
+            if (!readout->text().isEmpty()) {
+                readout->clear();
+            }
         }
         break;
     case Outcome::EmptyName:
