@@ -4,9 +4,12 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace vorunda {
 
@@ -15,6 +18,9 @@ namespace {
 // How long the window may simply block on a read before it shows that it is
 // busy: short enough that nobody notices, long enough for a usual picture.
 constexpr std::chrono::milliseconds BLOCKING_WAIT{30};
+// How long of that it watches for the end without going to sleep: most reads
+// end within it, and a sleeping thread can take tens of microseconds to wake.
+constexpr std::chrono::milliseconds WATCHED_WAIT{2};
 
 // What the worker and the waiting window share. The read outlives the wait
 // when the user cancels, until it reaches its next check, so it holds its
@@ -24,7 +30,8 @@ struct SharedRead {
     std::mutex lock;
     std::condition_variable finished;
     std::optional<PictureRead> result;
-    QObject* receiver = nullptr; // guarded by `lock`
+    std::atomic<bool> done = false; // set once `result` is
+    QObject* receiver = nullptr;    // guarded by `lock`
 };
 
 // Ends the wait when the worker's event arrives.
@@ -61,13 +68,18 @@ std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
             } catch (...) {
                 done = refusalForException(std::current_exception());
             }
-            const std::lock_guard<std::mutex> guard(shared->lock);
-            shared->result = std::move(done);
-            shared->finished.notify_all();
-            if (shared->receiver != nullptr) {
-                // Delivered on the window's thread; dropped if the receiver is gone.
-                QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
+            {
+                const std::lock_guard<std::mutex> guard(shared->lock);
+                shared->result = std::move(done);
+                shared->finished.notify_all();
+                if (shared->receiver != nullptr) {
+                    // Delivered on the window's thread; dropped if the receiver is gone.
+                    QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
+                }
             }
+            // Once the lock is free, so that a window watching for it takes
+            // the lock without going to sleep on it.
+            shared->done.store(true, std::memory_order_release);
         });
 
     const auto finished = [&shared] {
@@ -76,6 +88,11 @@ std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
     };
     // Most reads end within a few milliseconds: the window simply waits for
     // those, with no pointer change and no event loop of its own.
+    const auto watchedUntil = std::chrono::steady_clock::now() + WATCHED_WAIT;
+    while (!shared->done.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < watchedUntil) {
+        std::this_thread::yield();
+    }
     {
         std::unique_lock<std::mutex> guard(shared->lock);
         if (shared->finished.wait_for(guard, BLOCKING_WAIT,
