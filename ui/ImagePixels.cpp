@@ -155,7 +155,7 @@ bool moveImageBlock(QImage& image, PixelBlock from, int toX, int toY) {
     // pixels after it, so none of them covers a pixel still to be copied.
     const bool upward = toY <= from.y;
     const int count = targetRows.last - targetRows.first;
-    // One detach for the whole move: the pans move a row at a time.
+    // One detach for the whole move, not one for each row.
     std::uint8_t* const bits = image.bits();
     const qsizetype rowBytes = image.bytesPerLine();
     for (int n = 0; n < count; ++n) {
