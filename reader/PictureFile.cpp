@@ -80,6 +80,13 @@ constexpr std::size_t MOST_BYTES_PER_READ = 1024 * 1024;
 // while a whole compressed file of many megabytes is digested instead.
 constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 
+// The check reads ranges that lie close together again in one call, with the
+// bytes between them: up to this many bytes between each two (a call into the
+// system costs about as much as copying that many), and up to this many in
+// all. A picture's shown rows lie a row's length apart.
+constexpr std::uint64_t JOINED_GAP = 16 * 1024;
+constexpr std::uint64_t MOST_JOINED_BYTES = 1024 * 1024;
+
 } // namespace
 
 PictureFile::PictureFile(ReadBuffers* buffers, std::stop_token stop)
@@ -202,26 +209,48 @@ bool PictureFile::unchanged() {
         return false;
     }
     std::uint64_t again = EMPTY_DIGEST;
-    std::size_t largest = 0;
-    for (const Range& range : ranges_) {
-        largest = std::max(largest, range.count);
-    }
-    // Every byte is read before it is looked at: none needs clearing first.
-    std::uint8_t* const bytes = again_.reserve(largest);
     const std::uint8_t* kept = kept_.data();
-    for (const Range& range : ranges_) {
-        if (readDirectly(range.offset, bytes, range.count) != range.count) {
-            return false;
+    for (std::size_t first = 0; first < ranges_.size();) {
+        const Joined joined = joinedFrom(first);
+        const auto length = std::size_t(joined.stop - joined.start);
+        // Every byte is read before it is looked at: none needs clearing first.
+        std::uint8_t* const bytes = again_.reserve(length);
+        const std::size_t got = readDirectly(joined.start, bytes, length);
+        for (std::size_t i = first; i < joined.end; ++i) {
+            const Range& range = ranges_[i];
+            const auto at = std::size_t(range.offset - joined.start);
+            if (got < at || got - at < range.count) {
+                return false; // shorter now
+            }
+            if (!range.kept) {
+                again = digested(again, bytes + at, range.count);
+            } else if (std::memcmp(kept, bytes + at, range.count) != 0) {
+                return false;
+            } else {
+                kept += range.count;
+            }
         }
-        if (!range.kept) {
-            again = digested(again, bytes, range.count);
-        } else if (std::memcmp(kept, bytes, range.count) != 0) {
-            return false;
-        } else {
-            kept += range.count;
-        }
+        first = joined.end;
     }
     return again == digest_;
+}
+
+PictureFile::Joined PictureFile::joinedFrom(std::size_t first) const {
+    Joined joined{first + 1, ranges_[first].offset, ranges_[first].offset + ranges_[first].count};
+    std::uint64_t used = ranges_[first].count;
+    for (; joined.end < ranges_.size(); ++joined.end) {
+        const Range& next = ranges_[joined.end];
+        const std::uint64_t start = std::min(joined.start, next.offset);
+        const std::uint64_t stop = std::max(joined.stop, next.offset + next.count);
+        const std::uint64_t between = JOINED_GAP * (joined.end - first);
+        if (stop - start > MOST_JOINED_BYTES || stop - start > used + next.count + between) {
+            break;
+        }
+        joined.start = start;
+        joined.stop = stop;
+        used += next.count;
+    }
+    return joined;
 }
 
 bool PictureFile::settled(std::chrono::milliseconds quiet) {

@@ -62,6 +62,14 @@ private:
     // Notes a range just read into `bytes`: kept (it lies at the end of the
     // kept copy already) or digested.
     void record(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count, bool kept);
+    // The ranges that the check reads again in one call, from `first` (always
+    // included) up to `end`, and the bytes they cover together.
+    struct Joined {
+        std::size_t end;
+        std::uint64_t start;
+        std::uint64_t stop; // one past the last byte
+    };
+    Joined joinedFrom(std::size_t first) const;
 
     std::stop_token stop_;
     int descriptor_ = -1;

@@ -23,6 +23,37 @@ namespace vorunda::test {
 
 namespace {
 
+// A file of `size` bytes, each telling its place, left open for writing.
+int numberedFile(const QString& path, std::size_t size, std::vector<std::uint8_t>& bytes) {
+    bytes.resize(size);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = std::uint8_t(i * 7 + 3);
+    }
+    const int out = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0 && ::write(out, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+        ::close(out);
+        return -1;
+    }
+    return out;
+}
+
+// Changes the byte at `at` (which was `was`) in place and puts the file's
+// times back: nothing is left for fstat to see. Closes the file.
+::testing::AssertionResult changeInPlace(int out, std::uint8_t was, std::size_t at) {
+    struct stat before {};
+    const auto changed = std::uint8_t(was ^ 0x5A);
+    bool done = ::fstat(out, &before) == 0 && ::pwrite(out, &changed, 1, off_t(at)) == 1;
+    if (done) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        done = ::futimens(out, times) == 0;
+    }
+    ::close(out);
+    if (!done) {
+        return ::testing::AssertionFailure() << "byte " << at << " not changed";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 struct Rewrite {
     const char* name;
     std::size_t fileBytes; // large enough, what was read is digested, not kept
@@ -39,14 +70,9 @@ TEST_P(PictureFileRewritten, OneByteChangedInPlaceIsNoticed) {
     const Rewrite rewrite = GetParam();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("picture.bin"));
-    const QByteArray name = path.toLocal8Bit();
-    std::vector<std::uint8_t> bytes(rewrite.fileBytes);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = std::uint8_t(i * 7 + 3);
-    }
-    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::uint8_t> bytes;
+    const int out = numberedFile(path, rewrite.fileBytes, bytes);
     ASSERT_GE(out, 0);
-    ASSERT_EQ(::write(out, bytes.data(), bytes.size()), ssize_t(bytes.size()));
 
     PictureFile file;
     ASSERT_TRUE(file.open(path).isEmpty());
@@ -61,13 +87,7 @@ TEST_P(PictureFileRewritten, OneByteChangedInPlaceIsNoticed) {
     }
     EXPECT_TRUE(file.unchanged());
 
-    struct stat before {};
-    ASSERT_EQ(::fstat(out, &before), 0);
-    const std::uint8_t changed = std::uint8_t(bytes[rewrite.changedAt] ^ 0x5A);
-    ASSERT_EQ(::pwrite(out, &changed, 1, off_t(rewrite.changedAt)), 1);
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::futimens(out, times), 0);
-    ::close(out);
+    ASSERT_TRUE(changeInPlace(out, bytes[rewrite.changedAt], rewrite.changedAt));
 
     EXPECT_FALSE(file.unchanged());
 }
@@ -80,6 +100,56 @@ INSTANTIATE_TEST_SUITE_P(
                     Rewrite{"secondRangeViewedKept", 4096, 4000, true},
                     Rewrite{"secondRangeViewedDigested", 5 * 1024 * 1024, 3 * 1024 * 1024, true}),
     [](const testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
+
+// The shown rows of a bitmap: the first bytes of many rows, read from the
+// last row in the file back to the first, as a bottom-up bitmap is.
+struct RowsRead {
+    const char* name;
+    std::size_t rowBytes;  // rows this far apart: near ones are read again together
+    std::size_t changedAt; // in place, after the rows were read
+    bool noticed;          // only a change in a byte that was read counts
+};
+
+constexpr std::size_t ROWS = 200;
+constexpr std::size_t READ_OF_A_ROW = 639;
+
+class PictureFileRows : public testing::TestWithParam<RowsRead> {};
+
+TEST_P(PictureFileRows, AChangeIsNoticedInTheBytesReadOnly) {
+    const RowsRead c = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.bin"));
+    std::vector<std::uint8_t> bytes;
+    const int out = numberedFile(path, ROWS * c.rowBytes, bytes);
+    ASSERT_GE(out, 0);
+
+    PictureFile file;
+    ASSERT_TRUE(file.open(path).isEmpty());
+    std::vector<std::uint8_t> row(READ_OF_A_ROW);
+    for (std::size_t n = ROWS; n-- > 0;) {
+        ASSERT_EQ(file.readAt(n * c.rowBytes, row.data(), row.size()), row.size());
+        ASSERT_TRUE(std::equal(row.begin(), row.end(), bytes.begin() + n * c.rowBytes));
+    }
+    EXPECT_TRUE(file.unchanged());
+
+    ASSERT_TRUE(changeInPlace(out, bytes[c.changedAt], c.changedAt));
+
+    EXPECT_EQ(file.unchanged(), !c.noticed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NearOrFar, PictureFileRows,
+    testing::Values(
+        // 9000 bytes apart: read again some 110 rows at a time.
+        RowsRead{"nearRowsFirstByte", 9000, 0, true},
+        RowsRead{"nearRowsMiddleRow", 9000, 150 * 9000 + 600, true},
+        RowsRead{"nearRowsLastRowLastByte", 9000, 199 * 9000 + READ_OF_A_ROW - 1, true},
+        RowsRead{"nearRowsJustPastARow", 9000, 150 * 9000 + READ_OF_A_ROW, false},
+        RowsRead{"nearRowsBetweenRows", 9000, 150 * 9000 + 8999, false},
+        // 40000 bytes apart: each row read again alone.
+        RowsRead{"farRowsMiddleRow", 40000, 150 * 40000 + 5, true},
+        RowsRead{"farRowsBetweenRows", 40000, 150 * 40000 + 20000, false}),
+    [](const testing::TestParamInfo<RowsRead>& info) { return std::string(info.param.name); });
 
 constexpr std::chrono::milliseconds QUIET{100};
 constexpr std::int64_t HOUR = 3600;
