@@ -277,6 +277,9 @@ int run(int repetitions) {
     BareInputs bareInputs(settle, *form.cmdUe());
     settle();
     // What delivering a move and a click costs with no handler behind them.
+    // The large bitmap's floor reading the shown rows' span in one call; the
+    // floor of its Open is the less of this and the rows read one call each.
+    std::vector<double> largeSpanFloor;
     std::vector<double> bareMoves;
     std::vector<double> bareClicks;
 
@@ -323,6 +326,7 @@ int run(int repetitions) {
             }
             checkFloor.clear();
             bareMoves.clear();
+            largeSpanFloor.clear();
             bareClicks.clear();
             atomicSave.clear();
             clickFaults.clear();
@@ -413,6 +417,7 @@ int run(int repetitions) {
         measure("Save As", [&](const ShownParts& p) { floors.saveAs(p); });
         atomicSave.push_back(timed([&] { floors.syncAndRename(); }));
         measure("Open 3000 x 3000", [&](const ShownParts& p) { floors.open(true, p); });
+        largeSpanFloor.push_back(timed([&] { floors.openLargeSpan(); }));
         measure("Open PNG 3000 x 3000", [&](const ShownParts& p) {
             floors.openDecoded(
                 [&](std::vector<std::uint32_t>& pixels) {
@@ -462,7 +467,10 @@ int run(int repetitions) {
                                  "Open JPEG 3000 x 3000"};
     for (const char* name : order) {
         const double median = percentile(took.at(name), 0.5);
-        const double floorMedian = percentile(floor.at(name), 0.5);
+        const double floorMedian =
+            std::string(name) == "Open 3000 x 3000"
+                ? std::min(percentile(floor.at(name), 0.5), percentile(largeSpanFloor, 0.5))
+                : percentile(floor.at(name), 0.5);
         std::printf("%-46s %8.3f %8.3f %8.3f %5.1fx ", name, median, percentile(took.at(name), 0.9),
                     floorMedian, median / floorMedian);
         if (shownFloor.contains(name)) {
@@ -476,6 +484,9 @@ int run(int repetitions) {
     std::printf("\nSave As's floor writes the file in place; an atomic save's floor (a new file,\n"
                 "synced, renamed over the old one): %.3f\n",
                 percentile(atomicSave, 0.5));
+    std::printf("\nOpen 3000 x 3000's floor, the less of: the shown rows read one call each %.3f,\n"
+                "their span read in one call %.3f\n",
+                percentile(floor.at("Open 3000 x 3000"), 0.5), percentile(largeSpanFloor, 0.5));
     std::printf("\ndelivering the input alone, to widgets with no handler (in no floor):\n"
                 "  a move over a widget that tracks the pointer:        %.3f\n"
                 "  a click on a button like cmdUe, painted pressed and released: %.3f\n",

@@ -241,6 +241,27 @@ void Floors::open(bool large, const ShownParts& shown) {
     repaint(shown);
 }
 
+void Floors::openLargeSpan() {
+    const off_t rowSize = (off_t(LARGE_SIDE) * 3 + 3) / 4 * 4;
+    // The shown rows are the file's last BOX_H rows, the top one last.
+    const off_t first = BITMAP_HEADER + rowSize * (LARGE_SIDE - BOX_H);
+    const std::size_t length = std::size_t(rowSize) * (BOX_H - 1) + std::size_t(BOX_W) * 3;
+    span_.resize(length);
+    const int fd = ::open(largePath_.toLocal8Bit().constData(), O_RDONLY);
+    if (::pread(fd, span_.data(), length, first) != off_t(length)) {
+        std::fprintf(stderr, "cannot read the large picture's span\n");
+    }
+    ::close(fd);
+    for (int y = 0; y < BOX_H; ++y) {
+        const unsigned char* row = span_.data() + rowSize * (BOX_H - 1 - y);
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = 0; x < BOX_W; ++x) {
+            line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        }
+    }
+    repaint({});
+}
+
 void Floors::openDecoded(const std::function<void(std::vector<std::uint32_t>&)>& decode,
                          const ShownParts& shown) {
     decode(decoded_);

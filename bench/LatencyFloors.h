@@ -103,6 +103,10 @@ public:
     // Open: the rows the box shows, read with one pread each (the small
     // picture's in one) and turned into the picture.
     void open(bool large, const ShownParts& shown = {});
+    // The same for the large picture with the shown rows' whole span read in
+    // one call, the bytes between them included: fewer calls into the system
+    // against more bytes copied, which may cost less.
+    void openLargeSpan();
     // Open of a compressed picture: `decode` gives the rows the box shows, the
     // least decoding of them from the file's bytes in memory, and they become
     // the picture.
@@ -125,6 +129,7 @@ private:
     QImage image_;
     QImage kept_;
     std::vector<QRgb> spare_;
+    std::vector<unsigned char> span_; // kept from read to read: no fresh pages
     std::vector<std::uint32_t> decoded_;
     std::unique_ptr<EngineState> grids_;
     PlainMemory memory_;
