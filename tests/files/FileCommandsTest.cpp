@@ -108,11 +108,7 @@ void FileCommandsTest::cleanup() {
 }
 
 QString FileCommandsTest::makeFile(const QString& name, const QByteArray& bytes) {
-    const QString path = folder_->filePath(name);
-    if (!writeBytes(path, bytes)) {
-        qFatal("cannot write the test file %s", qPrintable(path));
-    }
-    return path;
+    return writeTestFile(*folder_, name, bytes);
 }
 
 OpenResult FileCommandsTest::open(const std::optional<QString>& answer) {

@@ -3,11 +3,16 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace vorunda::test {
 
 // Writes the bytes as the whole file; false when that failed.
 bool writeBytes(const QString& path, const QByteArray& bytes);
+
+// Writes the bytes as the file `name` in `folder` and gives its path; stops
+// the test program when the file cannot be written, as no case can go on.
+QString writeTestFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes);
 
 // The whole file, or nothing when it cannot be read.
 QByteArray readBytes(const QString& path);

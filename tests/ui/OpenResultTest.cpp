@@ -176,11 +176,7 @@ void OpenResultTest::cleanup() {
 }
 
 QString OpenResultTest::makeFile(const QString& name, const QByteArray& bytes) {
-    const QString path = folder_->filePath(name);
-    if (!writeBytes(path, bytes)) {
-        qFatal("cannot write the test file %s", qPrintable(path));
-    }
-    return path;
+    return writeTestFile(*folder_, name, bytes);
 }
 
 void OpenResultTest::open(const std::optional<QString>& answer) {
