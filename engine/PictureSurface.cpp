@@ -63,6 +63,10 @@ void PictureSurface::moveRows(PixelBlock from, int toX, int toY) {
     }
 }
 
+bool PictureSurface::shiftWrapped(int /*columns*/, int /*rows*/) {
+    return false;
+}
+
 void PictureSurface::writeRun(double originX, int firstOffset, int y, const Color* colors,
                               int count) {
     for (int i = 0; i < count; ++i) {

@@ -87,6 +87,14 @@ public:
     // block whole instead: the pixels come out the same.
     virtual void moveRows(PixelBlock from, int toX, int toY);
 
+    // Shifts the whole inner area with wrap-around, by `columns` to the right
+    // and `rows` downwards (negative: to the left, upwards): afterwards the
+    // colour at (x, y) is the old colour at ((x - columns) mod W,
+    // (y - rows) mod H), "mod" taken from 0 upward. Returns false, changing
+    // nothing, where the surface has no such move of its own, as the plain
+    // surface has not: its callers then make the same shift out of blocks.
+    virtual bool shiftWrapped(int columns, int rows);
+
     // Writes colors[0 .. count - 1] along row y, color i to the pixel that
     // writePixel(float(originX + (firstOffset + i)), y) would set, in that
     // order: a fractional originX is rounded pixel by pixel, as single writes

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -171,6 +172,58 @@ bool moveImageBlock(QImage& image, PixelBlock from, int toX, int toY) {
         } else {
             std::fill(target + (toX + targetColumns.first), target + (toX + targetColumns.last),
                       outside);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Turns `count` equal parts of `parts` so that the last `turn` of them come
+// first, the rest following in their order: the smaller side waits in
+// `aside` while the larger one moves over in one go.
+void turnParts(std::uint8_t* parts, int count, int turn, std::size_t partBytes,
+               std::vector<std::uint8_t>& aside) {
+    const auto moved = static_cast<std::size_t>(count - turn) * partBytes;
+    const auto wrapped = static_cast<std::size_t>(turn) * partBytes;
+    if (wrapped <= moved) {
+        aside.assign(parts + moved, parts + moved + wrapped);
+        std::memmove(parts + wrapped, parts, moved);
+        std::memcpy(parts, aside.data(), wrapped);
+    } else {
+        aside.assign(parts, parts + moved);
+        std::memmove(parts, parts + moved, wrapped);
+        std::memcpy(parts + wrapped, aside.data(), moved);
+    }
+}
+
+// `shift` taken from 0 upward, modulo `extent`.
+int wrappedShift(int shift, int extent) {
+    return ((shift % extent) + extent) % extent;
+}
+
+} // namespace
+
+bool shiftImageWrapped(QImage& image, int columns, int rows) {
+    const int width = image.width();
+    const int height = image.height();
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const int down = wrappedShift(rows, height);
+    const int right = wrappedShift(columns, width);
+    // One detach for the whole shift.
+    std::uint8_t* const bits = image.bits();
+    const qsizetype rowBytes = image.bytesPerLine();
+    std::vector<std::uint8_t> aside;
+    if (down != 0) {
+        // The rows lie one after another, so turning the rows is turning the
+        // image's bytes as a whole.
+        turnParts(bits, height, down, static_cast<std::size_t>(rowBytes), aside);
+    }
+    if (right != 0) {
+        for (int y = 0; y < height; ++y) {
+            turnParts(bits + y * rowBytes, width, right, sizeof(QRgb), aside);
         }
     }
     return true;

@@ -95,6 +95,14 @@ void PictureBox::moveRows(PixelBlock from, int toX, int toY) {
     moveBlock(from, toX, toY);
 }
 
+bool PictureBox::shiftWrapped(int columns, int rows) {
+    fitImageToInnerArea();
+    if (shiftImageWrapped(image_, columns, rows)) {
+        changed(QRect(QPoint(0, 0), image_.size()));
+    }
+    return true;
+}
+
 void PictureBox::readPacked(PixelBlock block, std::uint8_t* bytes) const {
     // Not yet fitted: read as fitted, in the same form.
     readImagePacked(image_.size() == innerSize() ? image_ : image(), block, bytes);

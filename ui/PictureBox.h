@@ -54,6 +54,8 @@ public:
     void moveBlock(PixelBlock from, int toX, int toY) override;
     // Moves the block whole: the box's moves have no effect but its pixels.
     void moveRows(PixelBlock from, int toX, int toY) override;
+    // Shifts the kept image's pixels as they are, and always can.
+    bool shiftWrapped(int columns, int rows) override;
     // Keep and put back the kept image's own pixels, three bytes each.
     void readPacked(PixelBlock block, std::uint8_t* bytes) const override;
     void exchangePacked(PixelBlock block, std::uint8_t* bytes) override;

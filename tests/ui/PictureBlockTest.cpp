@@ -2,6 +2,7 @@
 // give exactly what the plain single-pixel versions give, at the edges and
 // outside the area too.
 
+#include "pan/CyclicPan.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/TestPictures.h"
 #include "ui/PictureBox.h"
@@ -200,6 +201,84 @@ private slots:
             exchange();
             QCOMPARE(differingPixels(box->image(), changed), 0);
         }
+    }
+
+    // The box shifts its whole picture in one move: every pixel lands where
+    // the wrap-around rule puts it, for shifts along either axis or both, of
+    // more than the extent or less than zero.
+    void shiftWrappedMovesEveryPixel_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("pan up") << QSize(BOX_W, BOX_H) << QPoint(0, -30);
+        QTest::newRow("pan right") << QSize(BOX_W, BOX_H) << QPoint(30, 0);
+        QTest::newRow("both ways, more than half") << QSize(40, 35) << QPoint(-27, 20);
+        QTest::newRow("more than the extent") << QSize(31, 300) << QPoint(65, -601);
+        QTest::newRow("by the extent: unchanged") << QSize(30, 30) << QPoint(30, -30);
+        QTest::newRow("one column") << QSize(1, 50) << QPoint(3, 7);
+    }
+    void shiftWrappedMovesEveryPixel() {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, shift);
+        PictureBox box;
+        box.resize(size + QSize(4, 4));
+        const QImage before = distinctPicture(size.width(), size.height());
+        box.showPicture(before);
+        QVERIFY(box.shiftWrapped(shift.x(), shift.y()));
+        const auto wrap = [](int value, int extent) {
+            return ((value % extent) + extent) % extent;
+        };
+        int misplaced = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const int oldX = wrap(x - shift.x(), size.width());
+                const int oldY = wrap(y - shift.y(), size.height());
+                misplaced += box.readPixel(x, y) != colorAt(before, oldX, oldY) ? 1 : 0;
+            }
+        }
+        QCOMPARE(misplaced, 0);
+    }
+
+    // Each pan through the box's own shift paints what its three passes paint
+    // through a surface of single pixels, on the smallest and largest areas a
+    // pan takes and on the main window's, a box not yet fitted included.
+    void pansEqualTheirPassesThroughSinglePixels_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fitted");
+        QTest::addColumn<int>("direction");
+        const std::pair<const char*, PanDirection> directions[] = {{"up", PanDirection::Up},
+                                                                   {"down", PanDirection::Down},
+                                                                   {"left", PanDirection::Left},
+                                                                   {"right", PanDirection::Right}};
+        const std::pair<const char*, QSize> sizes[] = {{"213 x 221", QSize(BOX_W, BOX_H)},
+                                                       {"30 x 30", QSize(30, 30)},
+                                                       {"300 x 31", QSize(300, 31)},
+                                                       {"31 x 300", QSize(31, 300)}};
+        for (const auto& [sizeName, size] : sizes) {
+            for (const auto& [directionName, direction] : directions) {
+                QTest::addRow("%s, %s", sizeName, directionName)
+                    << size << true << static_cast<int>(direction);
+            }
+        }
+        QTest::newRow("not yet fitted, down")
+            << QSize(BOX_W, BOX_H) << false << static_cast<int>(PanDirection::Down);
+    }
+    void pansEqualTheirPassesThroughSinglePixels() {
+        QFETCH(QSize, size);
+        QFETCH(bool, fitted);
+        QFETCH(int, direction);
+        PictureBox box;
+        if (fitted) {
+            box.resize(size + QSize(4, 4));
+            box.showPicture(distinctPicture(size.width(), size.height()));
+        } else {
+            box.showPicture(distinctPicture(size.width(), size.height()));
+            box.resize(size + QSize(4, 4));
+        }
+        MemorySurface plain = toSurface(box.image());
+        panPicture(box, static_cast<PanDirection>(direction));
+        panPicture(plain, static_cast<PanDirection>(direction));
+        QCOMPARE(differingPixels(box.image(), toImage(plain)), 0);
+        QCOMPARE(box.image().size(), size);
     }
 
     // A box resized while hidden has not fitted its image yet; its blocks read
