@@ -16,6 +16,11 @@ public:
     // Copies up to `count` bytes from `offset` into `into`; fewer at the end.
     virtual std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) = 0;
 
+    // The reads that follow lie within `count` bytes from `offset`: a source
+    // whose every read costs far more than its bytes may fetch them in one go
+    // and serve the reads from there. By default each read goes its own way.
+    virtual void readAhead(std::uint64_t /*offset*/, std::size_t /*count*/) {}
+
     // Up to `count` bytes from `offset`, fewer at the end, to be looked at
     // where they lie: valid until the next read. A source that keeps what it
     // reads anyway hands out its own copy; by default they are read into a

@@ -87,12 +87,17 @@ constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 constexpr std::uint64_t JOINED_GAP = 16 * 1024;
 constexpr std::uint64_t MOST_JOINED_BYTES = 1024 * 1024;
 
+// A read ahead fetches at most this much: the shown rows of any bitmap whose
+// rows lie close enough together to be worth it.
+constexpr std::size_t MOST_READ_AHEAD = 4 * 1024 * 1024;
+
 } // namespace
 
 PictureFile::PictureFile(ReadBuffers* buffers, std::stop_token stop)
     : stop_(std::move(stop)), kept_(buffers != nullptr ? buffers->kept : ownKept_),
       viewed_(buffers != nullptr ? buffers->viewed : ownViewed_),
-      again_(buffers != nullptr ? buffers->again : ownAgain_) {}
+      again_(buffers != nullptr ? buffers->again : ownAgain_),
+      ahead_(buffers != nullptr ? buffers->ahead : ownAhead_) {}
 
 PictureFile::~PictureFile() {
     if (descriptor_ >= 0) {
@@ -169,7 +174,27 @@ void PictureFile::record(std::uint64_t offset, const std::uint8_t* bytes, std::s
     ranges_.push_back({offset, count, kept});
 }
 
+void PictureFile::readAhead(std::uint64_t offset, std::size_t count) {
+    aheadCount_ = 0;
+    if (count > MOST_READ_AHEAD) {
+        return;
+    }
+    bool failed = false;
+    aheadOffset_ = offset;
+    aheadCount_ = fetch(offset, ahead_.reserve(count), count, failed);
+}
+
 std::size_t PictureFile::readDirectly(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+    if (count > 0 && offset >= aheadOffset_ && offset - aheadOffset_ <= aheadCount_ &&
+        count <= aheadCount_ - (offset - aheadOffset_) && !stop_.stop_requested()) {
+        std::memcpy(into, ahead_.data() + (offset - aheadOffset_), count);
+        return count;
+    }
+    return fetch(offset, into, count, readFailed_);
+}
+
+std::size_t PictureFile::fetch(std::uint64_t offset, std::uint8_t* into, std::size_t count,
+                               bool& failed) {
     if (descriptor_ < 0 || offset >= size()) {
         return 0;
     }
@@ -184,7 +209,7 @@ std::size_t PictureFile::readDirectly(std::uint64_t offset, std::uint8_t* into, 
             continue;
         }
         if (got < 0) {
-            readFailed_ = true;
+            failed = true;
             break;
         }
         if (got == 0) {
@@ -215,7 +240,7 @@ bool PictureFile::unchanged() {
         const auto length = std::size_t(joined.stop - joined.start);
         // Every byte is read before it is looked at: none needs clearing first.
         std::uint8_t* const bytes = again_.reserve(length);
-        const std::size_t got = readDirectly(joined.start, bytes, length);
+        const std::size_t got = fetch(joined.start, bytes, length, readFailed_);
         for (std::size_t i = first; i < joined.end; ++i) {
             const Range& range = ranges_[i];
             const auto at = std::size_t(range.offset - joined.start);

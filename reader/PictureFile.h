@@ -40,6 +40,11 @@ public:
     // Read straight into the copy kept for the check where it fits there:
     // valid until the next read or check.
     std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t count) override;
+    // Up to a few megabytes are fetched in one go, and the reads within them
+    // are served from there. Only what is served counts as read: it is kept
+    // or digested, and checked, as any read is; a failure in the bytes never
+    // served goes unnoticed, as it would unread.
+    void readAhead(std::uint64_t offset, std::size_t count) override;
 
     // All of the file, up to `limit` bytes (the caller checks size() first).
     QByteArray readAll(std::uint64_t limit);
@@ -58,7 +63,12 @@ public:
     bool settled(std::chrono::milliseconds quiet);
 
 private:
+    // From the bytes read ahead when they hold all of the range, else from
+    // the file.
     std::size_t readDirectly(std::uint64_t offset, std::uint8_t* into, std::size_t count);
+    // From the file; `failed` is set when a call fails for another reason
+    // than the end of the file.
+    std::size_t fetch(std::uint64_t offset, std::uint8_t* into, std::size_t count, bool& failed);
     // Notes a range just read into `bytes`: kept (it lies at the end of the
     // kept copy already) or digested.
     void record(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count, bool kept);
@@ -84,10 +94,14 @@ private:
     ReusedBytes ownKept_;
     ReusedBytes ownViewed_;
     ReusedBytes ownAgain_;
+    ReusedBytes ownAhead_;
     ReusedBytes& kept_;                   // the bytes of the kept ranges, in order
     std::size_t keptSize_ = 0;            // how many there are
     ReusedBytes& viewed_;                 // a view's bytes past what is kept
     ReusedBytes& again_;                  // what the check reads again
+    ReusedBytes& ahead_;                  // what was read ahead
+    std::uint64_t aheadOffset_ = 0;       // where it starts in the file
+    std::size_t aheadCount_ = 0;          // and how much of it there is
     std::uint64_t digest_ = EMPTY_DIGEST; // of the bytes of the others
 };
 

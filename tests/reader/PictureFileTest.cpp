@@ -1,5 +1,6 @@
 #include "reader/PictureFile.h"
 
+#include "BitmapFixtures.h"
 #include "reader/PictureReader.h"
 #include "tests/support/BoxSize.h"
 
@@ -108,6 +109,7 @@ struct RowsRead {
     std::size_t rowBytes;  // rows this far apart: near ones are read again together
     std::size_t changedAt; // in place, after the rows were read
     bool noticed;          // only a change in a byte that was read counts
+    bool readAhead;        // the rows' span fetched in one go first
 };
 
 constexpr std::size_t ROWS = 200;
@@ -125,6 +127,9 @@ TEST_P(PictureFileRows, AChangeIsNoticedInTheBytesReadOnly) {
 
     PictureFile file;
     ASSERT_TRUE(file.open(path).isEmpty());
+    if (c.readAhead) {
+        file.readAhead(0, bytes.size());
+    }
     std::vector<std::uint8_t> row(READ_OF_A_ROW);
     for (std::size_t n = ROWS; n-- > 0;) {
         ASSERT_EQ(file.readAt(n * c.rowBytes, row.data(), row.size()), row.size());
@@ -141,14 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
     NearOrFar, PictureFileRows,
     testing::Values(
         // 9000 bytes apart: read again some 110 rows at a time.
-        RowsRead{"nearRowsFirstByte", 9000, 0, true},
-        RowsRead{"nearRowsMiddleRow", 9000, 150 * 9000 + 600, true},
-        RowsRead{"nearRowsLastRowLastByte", 9000, 199 * 9000 + READ_OF_A_ROW - 1, true},
-        RowsRead{"nearRowsJustPastARow", 9000, 150 * 9000 + READ_OF_A_ROW, false},
-        RowsRead{"nearRowsBetweenRows", 9000, 150 * 9000 + 8999, false},
+        RowsRead{"nearRowsFirstByte", 9000, 0, true, false},
+        RowsRead{"nearRowsMiddleRow", 9000, 150 * 9000 + 600, true, false},
+        RowsRead{"nearRowsLastRowLastByte", 9000, 199 * 9000 + READ_OF_A_ROW - 1, true, false},
+        RowsRead{"nearRowsJustPastARow", 9000, 150 * 9000 + READ_OF_A_ROW, false, false},
+        RowsRead{"nearRowsBetweenRows", 9000, 150 * 9000 + 8999, false, false},
         // 40000 bytes apart: each row read again alone.
-        RowsRead{"farRowsMiddleRow", 40000, 150 * 40000 + 5, true},
-        RowsRead{"farRowsBetweenRows", 40000, 150 * 40000 + 20000, false}),
+        RowsRead{"farRowsMiddleRow", 40000, 150 * 40000 + 5, true, false},
+        RowsRead{"farRowsBetweenRows", 40000, 150 * 40000 + 20000, false, false},
+        // Served from the span fetched at first: the check reads the file
+        // itself again.
+        RowsRead{"aheadFirstByte", 9000, 0, true, true},
+        RowsRead{"aheadLastRowLastByte", 9000, 199 * 9000 + READ_OF_A_ROW - 1, true, true},
+        RowsRead{"aheadBetweenRows", 9000, 150 * 9000 + 8999, false, true},
+        // Too large a span to fetch at once: each row read alone.
+        RowsRead{"aheadTooLargeMiddleRow", 40000, 150 * 40000 + 5, true, true}),
     [](const testing::TestParamInfo<RowsRead>& info) { return std::string(info.param.name); });
 
 constexpr std::chrono::milliseconds QUIET{100};
@@ -233,6 +245,52 @@ INSTANTIATE_TEST_SUITE_P(
                     FileAge{"anHourAhead", HOUR, 0}, FileAge{"tenYearsAhead", 10 * YEAR, 0},
                     FileAge{"year2286", 0, 9'999'999'999}, FileAge{"year1970", 0, 1}),
     [](const testing::TestParamInfo<FileAge>& info) { return std::string(info.param.name); });
+
+struct WideBitmap {
+    const char* name;
+    int bits;
+    int width; // rows wider than the box lie apart in the file
+    bool topDown;
+};
+
+class WideBitmapRead : public testing::TestWithParam<WideBitmap> {};
+
+// Shown rows a little apart are fetched in one go and served from there;
+// rows far apart are read one by one. Either way the box shows what Qt makes
+// of the whole file.
+TEST_P(WideBitmapRead, ShowsWhatQtDecodes) {
+    const WideBitmap wide = GetParam();
+    BitmapRecipe recipe;
+    recipe.bits = wide.bits;
+    recipe.width = wide.width;
+    recipe.height = 300;
+    recipe.topDown = wide.topDown;
+    const QByteArray bytes = makeBitmap(recipe);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("wide.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const PictureRead read = readPicture(path, QSize(BOX_W, BOX_H));
+
+    ASSERT_TRUE(read.ok()) << read.failure.toStdString();
+    const QImage expected = QImage::fromData(bytes, "BMP")
+                                .copy(0, 0, BOX_W, BOX_H)
+                                .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(read.picture.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(NearOrFar, WideBitmapRead,
+                         testing::Values(WideBitmap{"aheadBottomUp", 24, 3000, false},
+                                         WideBitmap{"aheadTopDown", 24, 3000, true},
+                                         WideBitmap{"aheadIndexed", 8, 7000, false},
+                                         WideBitmap{"aheadJustBeyondOneBlock", 24, 1900, false},
+                                         WideBitmap{"farApartRowByRow", 24, 6000, false}),
+                         [](const testing::TestParamInfo<WideBitmap>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
