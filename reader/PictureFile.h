@@ -42,8 +42,8 @@ public:
     std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t count) override;
     // Up to a few megabytes are fetched in one go, and the reads within them
     // are served from there. Only what is served counts as read: it is kept
-    // or digested, and checked, as any read is; a failure in the bytes never
-    // served goes unnoticed, as it would unread.
+    // or digested, and checked, as any read is. A failure among bytes that
+    // are never served goes unnoticed, as if they had not been fetched.
     void readAhead(std::uint64_t offset, std::size_t count) override;
 
     // All of the file, up to `limit` bytes (the caller checks size() first).

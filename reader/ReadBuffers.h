@@ -38,8 +38,8 @@ private:
 
 // The memory of the picture reads made on one thread, reused by each read
 // there: the copy kept of what was read, the bytes lent by a view past what
-// is kept, what the check reads again, what was read ahead, and the pixels of the last picture,
-// given back once nobody holds that picture.
+// is kept, what the check reads again, what was read ahead, and the pixels of
+// the last picture, given back once nobody holds that picture.
 class ReadBuffers {
 public:
     // Used by one read at a time, on the thread the buffers belong to.
