@@ -271,6 +271,8 @@ private slots:
             box.resize(size + QSize(4, 4));
             box.showPicture(distinctPicture(size.width(), size.height()));
         } else {
+            // Shown at a smaller size, then resized while hidden.
+            box.resize(54, 44);
             box.showPicture(distinctPicture(size.width(), size.height()));
             box.resize(size + QSize(4, 4));
         }
