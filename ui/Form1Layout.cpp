@@ -1,6 +1,7 @@
 #include "help/ScreenUnits.h"
 #include "ui/Form1.h"
 #include "ui/MenuBar.h"
+#include "ui/PanButton.h"
 #include "ui/PictureBox.h"
 
 #include <QAction>
@@ -46,9 +47,10 @@ QLabel* makeAutoSizedLabel(QWidget* parent, const char* name, const QString& tex
     return label;
 }
 
+// The pan buttons, clicked again and again.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int left, int top,
                         int width, int height) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new PanButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(px(left), px(top), px(width), px(height));
     return button;
