@@ -16,8 +16,11 @@ namespace vorunda {
 // and each paint lays out and draws its caption again. This one asks for
 // those paints instead: the event loop makes them with the rest of the
 // window's, so a press and a release it delivers together paint once, and a
-// press held down shows pressed as before. Each look it has drawn is kept, so
-// painting it again is one copy. The keyboard's Space goes the plain way.
+// press held down shows pressed as before. The click's handlers run before
+// that repaint is asked for: one that opened a window of its own would leave
+// the button pressed on the screen until it returned. Each look it has drawn
+// is kept, so painting it again is one copy. The keyboard's Space goes the
+// plain way.
 class PanButton : public QPushButton {
     Q_OBJECT
 
