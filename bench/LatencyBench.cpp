@@ -276,10 +276,10 @@ int run(int repetitions) {
     Floors floors(settle, smallPath, largePath, savePath);
     BareInputs bareInputs(settle, *form.cmdUe());
     settle();
-    // What delivering a move and a click costs with no handler behind them.
     // The large bitmap's floor reading the shown rows' span in one call; the
     // floor of its Open is the less of this and the rows read one call each.
     std::vector<double> largeSpanFloor;
+    // What delivering a move and a click costs with no handler behind them.
     std::vector<double> bareMoves;
     std::vector<double> bareClicks;
 

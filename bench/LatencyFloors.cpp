@@ -213,6 +213,13 @@ void Floors::putBack(PixelBlock block) {
     repaint({});
 }
 
+void Floors::showBitmapRow(const unsigned char* row, int y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = 0; x < BOX_W; ++x) {
+        line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    }
+}
+
 void Floors::open(bool large, const ShownParts& shown) {
     const int side = large ? LARGE_SIDE : BOX_W;
     const off_t rowSize = (off_t(side) * 3 + 3) / 4 * 4;
@@ -232,10 +239,7 @@ void Floors::open(bool large, const ShownParts& shown) {
         } else {
             row += rowSize * (BOX_H - 1 - y);
         }
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int x = 0; x < BOX_W; ++x) {
-            line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        }
+        showBitmapRow(row, y);
     }
     ::close(fd);
     repaint(shown);
@@ -253,11 +257,7 @@ void Floors::openLargeSpan() {
     }
     ::close(fd);
     for (int y = 0; y < BOX_H; ++y) {
-        const unsigned char* row = span_.data() + rowSize * (BOX_H - 1 - y);
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int x = 0; x < BOX_W; ++x) {
-            line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        }
+        showBitmapRow(span_.data() + rowSize * (BOX_H - 1 - y), y);
     }
     repaint({});
 }

@@ -121,6 +121,8 @@ private:
     void squeeze(double angle);
     void repaint(const ShownParts& shown);
     QByteArray encoded() const;
+    // Row `y` of the picture from the blue, green, red bytes of a bitmap row.
+    void showBitmapRow(const unsigned char* row, int y);
 
     Settle& settle_;
     QString smallPath_;

@@ -55,14 +55,6 @@ void PictureSurface::moveBlock(PixelBlock from, int toX, int toY) {
     writeBlock({toX, toY, from.width, from.height}, colors.data(), from.width);
 }
 
-void PictureSurface::moveRows(PixelBlock from, int toX, int toY) {
-    const bool fromBottom = toY > from.y;
-    for (int step = 0; step < from.height; ++step) {
-        const int row = fromBottom ? from.height - 1 - step : step;
-        moveBlock({from.x, from.y + row, from.width, 1}, toX, toY + row);
-    }
-}
-
 bool PictureSurface::shiftWrapped(int /*columns*/, int /*rows*/) {
     return false;
 }

@@ -80,12 +80,6 @@ public:
     // the area moves as NO_COLOR, and only pixels inside take a write. A
     // surface that moves blocks faster overrides it with the same result.
     virtual void moveBlock(PixelBlock from, int toX, int toY);
-    // The same move made one row at a time, each row as moveBlock moves it:
-    // from the bottom row up when the target lies lower, else from the top
-    // down, so every source row is read before a target row covers it. A
-    // surface whose moveBlock has no other effect than its pixels may move the
-    // block whole instead: the pixels come out the same.
-    virtual void moveRows(PixelBlock from, int toX, int toY);
 
     // Shifts the whole inner area with wrap-around, by `columns` to the right
     // and `rows` downwards (negative: to the left, upwards): afterwards the

@@ -55,15 +55,26 @@ PixelBlock linesOf(Axis axis, int first, int count, int acrossShift) {
                                   : PixelBlock{first, 0, count, acrossShift + 1};
 }
 
+// Moves the block `from` to the block whose top-left pixel is (toX, toY), one
+// row at a time. When the destination lies lower, the walk starts at the
+// bottom row, otherwise at the top one, so every source row is read before the
+// move overwrites it.
+//
+// The horizontal pans thus shift row by row, each row's segment moving as a
+// whole. A column is read before the column shift would overwrite it (its
+// source lies 30 columns ahead in the walking direction), so every pixel ends
+// with the colour the column-by-column walk gives it, the NO_COLOR of column W
+// included, which the restore pass then covers.
+void moveRowByRow(PictureSurface& surface, PixelBlock from, int toX, int toY) {
+    const bool fromBottom = toY > from.y;
+    for (int step = 0; step < from.height; ++step) {
+        const int row = fromBottom ? from.height - 1 - step : step;
+        surface.moveBlock({from.x, from.y + row, from.width, 1}, toX, toY + row);
+    }
+}
+
 // One pan: save the 30 lines that leave at one edge into the strip, shift the
 // rest by PAN_SHIFT, and restore the saved lines at the other edge.
-//
-// The shift moves one row at a time (PictureSurface::moveRows), so the
-// horizontal pans shift row by row, each row's segment moving as a whole. A
-// column is read before the column shift would overwrite it (its source lies
-// 30 columns ahead in the walking direction), so every pixel ends with the
-// colour the column-by-column walk gives it, the NO_COLOR of column W
-// included, which the restore pass then covers.
 void panAlong(PictureSurface& surface, Axis axis, Toward toward) {
     const int width = widthOf(surface);
     const int height = heightOf(surface);
@@ -100,7 +111,7 @@ void panAlong(PictureSurface& surface, Axis axis, Toward toward) {
 
     PanScratch scratch;
     surface.readBlock(leaving, scratch.strip.data(), stride);
-    surface.moveRows(from, to.x, to.y);
+    moveRowByRow(surface, from, to.x, to.y);
     surface.writeBlock(entering, scratch.strip.data(), stride);
 }
 

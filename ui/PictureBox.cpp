@@ -91,10 +91,6 @@ void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
     }
 }
 
-void PictureBox::moveRows(PixelBlock from, int toX, int toY) {
-    moveBlock(from, toX, toY);
-}
-
 bool PictureBox::shiftWrapped(int columns, int rows) {
     fitImageToInnerArea();
     if (shiftImageWrapped(image_, columns, rows)) {

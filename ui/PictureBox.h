@@ -52,8 +52,6 @@ public:
     // pixel of the kept image is opaque, so a pixel read and written back
     // through Color is the very pixel it was.
     void moveBlock(PixelBlock from, int toX, int toY) override;
-    // Moves the block whole: the box's moves have no effect but its pixels.
-    void moveRows(PixelBlock from, int toX, int toY) override;
     // Shifts the kept image's pixels as they are, and always can.
     bool shiftWrapped(int columns, int rows) override;
     // Keep and put back the kept image's own pixels, three bytes each.

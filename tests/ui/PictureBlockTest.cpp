@@ -116,50 +116,35 @@ private slots:
 
     // Moves within the box, overlapping or not, from and to places partly or
     // wholly outside: NO_COLOR moves in from outside, and every pixel is read
-    // before any is written, whichever way the block goes. Each move is made
-    // as one block, and as rows moved one at a time, which the box makes as
-    // one block too.
-    void movesEqualTheirPlainForms_data() {
+    // before any is written, whichever way the block goes.
+    void moveBlockEqualsReadThenWrite_data() {
         QTest::addColumn<QRect>("from");
         QTest::addColumn<QPoint>("to");
-        QTest::addColumn<bool>("byRows");
-        const std::pair<const char*, std::pair<QRect, QPoint>> moves[] = {
-            {"pan up, row H included", {QRect(0, 30, BOX_W + 1, BOX_H - 29), QPoint(0, 0)}},
-            {"pan down", {QRect(0, 0, BOX_W + 1, BOX_H - 29), QPoint(0, 30)}},
-            {"pan left, column W included", {QRect(30, 0, BOX_W - 29, BOX_H + 1), QPoint(0, 0)}},
-            {"pan right", {QRect(0, 0, BOX_W - 29, BOX_H + 1), QPoint(30, 0)}},
-            {"one pixel down and right", {QRect(5, 5, 50, 40), QPoint(6, 6)}},
-            {"one pixel up and left", {QRect(5, 5, 50, 40), QPoint(4, 4)}},
-            {"onto itself", {QRect(10, 10, 20, 20), QPoint(10, 10)}},
-            {"from over the top-left corner", {QRect(-7, -4, 20, 15), QPoint(50, 60)}},
-            {"to over the bottom-right corner", {QRect(3, 4, 30, 30), QPoint(200, 210)}},
-            {"from wholly outside", {QRect(-40, 300, 30, 8), QPoint(100, 100)}},
-            {"to wholly outside", {QRect(10, 10, 30, 8), QPoint(-31, 5)}},
-            {"from wider than the area", {QRect(-10, 50, BOX_W + 20, 3), QPoint(5, 49)}},
-            {"empty", {QRect(5, 5, 0, 3), QPoint(0, 0)}},
-        };
-        for (const bool byRows : {false, true}) {
-            for (const auto& [name, move] : moves) {
-                QTest::addRow("%s%s", name, byRows ? ", by rows" : "")
-                    << move.first << move.second << byRows;
-            }
-        }
+        QTest::newRow("pan up, row H included")
+            << QRect(0, 30, BOX_W + 1, BOX_H - 29) << QPoint(0, 0);
+        QTest::newRow("pan down") << QRect(0, 0, BOX_W + 1, BOX_H - 29) << QPoint(0, 30);
+        QTest::newRow("pan left, column W included")
+            << QRect(30, 0, BOX_W - 29, BOX_H + 1) << QPoint(0, 0);
+        QTest::newRow("pan right") << QRect(0, 0, BOX_W - 29, BOX_H + 1) << QPoint(30, 0);
+        QTest::newRow("one pixel down and right") << QRect(5, 5, 50, 40) << QPoint(6, 6);
+        QTest::newRow("one pixel up and left") << QRect(5, 5, 50, 40) << QPoint(4, 4);
+        QTest::newRow("onto itself") << QRect(10, 10, 20, 20) << QPoint(10, 10);
+        QTest::newRow("from over the top-left corner") << QRect(-7, -4, 20, 15) << QPoint(50, 60);
+        QTest::newRow("to over the bottom-right corner") << QRect(3, 4, 30, 30) << QPoint(200, 210);
+        QTest::newRow("from wholly outside") << QRect(-40, 300, 30, 8) << QPoint(100, 100);
+        QTest::newRow("to wholly outside") << QRect(10, 10, 30, 8) << QPoint(-31, 5);
+        QTest::newRow("from wider than the area") << QRect(-10, 50, BOX_W + 20, 3) << QPoint(5, 49);
+        QTest::newRow("empty") << QRect(5, 5, 0, 3) << QPoint(0, 0);
     }
 
-    void movesEqualTheirPlainForms() {
+    void moveBlockEqualsReadThenWrite() {
         QFETCH(QRect, from);
         QFETCH(QPoint, to);
-        QFETCH(bool, byRows);
         const auto fastBox = boxWithPicture();
         const auto plainBox = boxWithPicture();
         const PixelBlock pixels{from.x(), from.y(), from.width(), from.height()};
-        if (byRows) {
-            fastBox->moveRows(pixels, to.x(), to.y());
-            plainBox->PictureSurface::moveRows(pixels, to.x(), to.y());
-        } else {
-            fastBox->moveBlock(pixels, to.x(), to.y());
-            plainBox->PictureSurface::moveBlock(pixels, to.x(), to.y());
-        }
+        fastBox->moveBlock(pixels, to.x(), to.y());
+        plainBox->PictureSurface::moveBlock(pixels, to.x(), to.y());
         QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
     }
 
