@@ -3,6 +3,7 @@
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
 #include "tests/support/TestPictures.h"
+#include "ui/Application.h"
 #include "ui/PictureBox.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = vorunda::makeApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

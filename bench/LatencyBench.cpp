@@ -23,6 +23,7 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPictures.h"
+#include "ui/Application.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 #include "ui/selection/SqueezeSteps.h"
@@ -527,7 +528,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    // The loop the program runs on: the floors run on it too.
+    const std::unique_ptr<QApplication> application = vorunda::makeApplication(argc, argv);
     QApplication::setFont(vorunda::Form1::defaultFont());
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     return vorunda::run(repetitions);

@@ -1,4 +1,5 @@
 #include "files/OutsideFile.h"
+#include "ui/Application.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -11,7 +12,8 @@ int main(int argc, char* argv[]) {
     // Qt sees only the arguments before "--"; those after it name files.
     const QStringList fileArguments = vorunda::argumentsAfterQt(argc, argv);
     int qtArgumentCount = vorunda::argumentsForQt(argc, argv);
-    QApplication application(qtArgumentCount, argv);
+    const std::unique_ptr<QApplication> application =
+        vorunda::makeApplication(qtArgumentCount, argv);
     // Where the desktop's settings store keeps the program's few settings.
     QApplication::setOrganizationName(QStringLiteral("Vorunda"));
     QApplication::setApplicationName(QStringLiteral("vorunda"));
@@ -35,5 +37,5 @@ int main(int argc, char* argv[]) {
                                                        QDir::currentPath())) {
         window->openFile(*file);
     }
-    return application.exec();
+    return QApplication::exec();
 }
