@@ -35,7 +35,13 @@ void PanButton::paintEvent(QPaintEvent*) {
         pixmap.setDevicePixelRatio(look.ratio);
         pixmap.fill(Qt::transparent);
         {
+            // A painter on the button starts with its font, pen and
+            // direction; one on a pixmap does not, and the style draws the
+            // caption with the painter's font.
             QPainter painter(&pixmap);
+            painter.setFont(font());
+            painter.setPen(palette().color(foregroundRole()));
+            painter.setLayoutDirection(layoutDirection());
             style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
         }
         looks_.emplace_back(look, pixmap);

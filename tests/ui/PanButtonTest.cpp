@@ -85,6 +85,12 @@ private slots:
             palette.setColor(QPalette::ButtonText, Qt::red);
             b.setPalette(palette);
         });
+        QTest::newRow("a bolder font after the first") << Change([](QPushButton& b) {
+            b.grab();
+            QFont font = b.font();
+            font.setBold(true);
+            b.setFont(font);
+        });
     }
     void looksAsAPlainButton() {
         QFETCH(Change, change);
