@@ -17,7 +17,7 @@ void PanButton::paintEvent(QPaintEvent*) {
         .size = size(),
         .ratio = devicePixelRatioF(),
         .palette = palette().cacheKey(),
-        .font = font().key(),
+        .font = font(),
         .text = option.text,
         .icon = option.icon.cacheKey(),
         .iconSize = option.iconSize,

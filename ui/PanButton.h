@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -42,7 +43,7 @@ private:
         QSize size;
         qreal ratio;
         qint64 palette;
-        QString font;
+        QFont font;
         QString text;
         qint64 icon;
         QSize iconSize;
