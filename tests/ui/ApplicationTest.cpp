@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -44,9 +45,9 @@ private slots:
     // A timer, and an event posted from another thread while the loop
     // sleeps, as the reader's thread posts what it read.
     void deliversWhatIsPostedFromAnyThread() {
-        bool timedOut = false;
-        QTimer::singleShot(0, this, [&timedOut] { timedOut = true; });
-        QTRY_VERIFY(timedOut);
+        bool fired = false;
+        QTimer::singleShot(0, this, [&fired] { fired = true; });
+        QTRY_VERIFY(fired);
 
         std::atomic<bool> delivered = false;
         std::jthread poster([this, &delivered] {
