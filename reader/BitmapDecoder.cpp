@@ -17,10 +17,6 @@ using namespace bitmap;
 
 constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
 
-// Shown rows with at most this many bytes between them are fetched together:
-// a call into the system costs about as much as copying that many.
-constexpr std::uint64_t ROWS_READ_AHEAD_GAP = 16 * 1024;
-
 std::uint32_t littleEndian16(const std::uint8_t* at) {
     return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8);
 }
@@ -363,7 +359,7 @@ private:
         }
         // Rows a little apart: their span in one go costs less than a read
         // for each.
-        if (rowSize - shownBytes <= ROWS_READ_AHEAD_GAP) {
+        if (rowSize - shownBytes <= CALL_WORTH_BYTES) {
             const std::uint64_t firstRow = layout_.topDown ? 0 : height - shownHeight;
             file_.readAhead(dataStart_ + firstRow * rowSize, std::size_t(rowSize * shownHeight));
         }

@@ -7,6 +7,11 @@
 
 namespace vorunda {
 
+// A call into the system costs about as much as copying this many bytes:
+// reads with fewer bytes between them are worth making as one, the bytes
+// between included.
+inline constexpr std::uint64_t CALL_WORTH_BYTES = 16 * 1024;
+
 // Bytes at any offset of one file as it was opened: what a decoder reads
 // through, so that it reads only the parts it needs.
 class ByteSource {

@@ -81,10 +81,8 @@ constexpr std::size_t MOST_BYTES_PER_READ = 1024 * 1024;
 constexpr std::size_t MOST_KEPT_BYTES = 4 * 1024 * 1024;
 
 // The check reads ranges that lie close together again in one call, with the
-// bytes between them: up to this many bytes between each two (a call into the
-// system costs about as much as copying that many), and up to this many in
-// all. A picture's shown rows lie a row's length apart.
-constexpr std::uint64_t JOINED_GAP = 16 * 1024;
+// bytes between them: up to CALL_WORTH_BYTES between each two, and up to this
+// many in all. A picture's shown rows lie a row's length apart.
 constexpr std::uint64_t MOST_JOINED_BYTES = 1024 * 1024;
 
 // A read ahead fetches at most this much: the shown rows of any bitmap whose
@@ -267,7 +265,7 @@ PictureFile::Joined PictureFile::joinedFrom(std::size_t first) const {
         const Range& next = ranges_[joined.end];
         const std::uint64_t start = std::min(joined.start, next.offset);
         const std::uint64_t stop = std::max(joined.stop, next.offset + next.count);
-        const std::uint64_t between = JOINED_GAP * (joined.end - first);
+        const std::uint64_t between = CALL_WORTH_BYTES * (joined.end - first);
         if (stop - start > MOST_JOINED_BYTES || stop - start > used + next.count + between) {
             break;
         }
