@@ -48,8 +48,8 @@ QLabel* makeAutoSizedLabel(QWidget* parent, const char* name, const QString& tex
 }
 
 // The pan buttons, clicked again and again.
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int left, int top,
-                        int width, int height) {
+QPushButton* makePanButton(QWidget* parent, const char* name, const QString& text, int left,
+                           int top, int width, int height) {
     auto* button = new PanButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(px(left), px(top), px(width), px(height));
@@ -83,10 +83,10 @@ void Form1::layOutControls() {
     makeAutoSizedLabel(client, "Label3", QStringLiteral("1"), 3600, 2880);
     makeAutoSizedLabel(client, "Label4", QStringLiteral("2"), 3600, 3240);
 
-    cmdUe_ = makeButton(client, "cmdUe", QStringLiteral("上"), 4200, 240, 495, 375);
-    cmdMigi_ = makeButton(client, "cmdMigi", QStringLiteral("右"), 4680, 600, 495, 375);
-    cmdSita_ = makeButton(client, "cmdSita", QStringLiteral("下"), 4200, 960, 495, 375);
-    cmdHidari_ = makeButton(client, "cmdHidari", QStringLiteral("左"), 3720, 600, 495, 375);
+    cmdUe_ = makePanButton(client, "cmdUe", QStringLiteral("上"), 4200, 240, 495, 375);
+    cmdMigi_ = makePanButton(client, "cmdMigi", QStringLiteral("右"), 4680, 600, 495, 375);
+    cmdSita_ = makePanButton(client, "cmdSita", QStringLiteral("下"), 4200, 960, 495, 375);
+    cmdHidari_ = makePanButton(client, "cmdHidari", QStringLiteral("左"), 3720, 600, 495, 375);
 
     hScroll1_ = new QScrollBar(Qt::Horizontal, client);
     hScroll1_->setObjectName(QStringLiteral("HScroll1"));
