@@ -104,7 +104,11 @@ void Form1::layOutControls() {
 
     label5_ = makeLabel(client, "Label5", QStringLiteral("Label5"), 4800, 1800, 375, 255, true);
     label5_->setAlignment(Qt::AlignCenter);
-    makeLabel(client, "Label6", QStringLiteral("画像の移動"), 3960, 0, 975, 255, false);
+    // The heading's bottom row lies under 上, which paints over it, so a
+    // repaint of the button leaves the heading alone.
+    QLabel* panHeading =
+        makeLabel(client, "Label6", QStringLiteral("画像の移動"), 3960, 0, 975, 255, false);
+    panHeading->stackUnder(cmdUe_);
     makeLabel(client, "Label7", QStringLiteral("点の座標"), 4080, 2400, 735, 255, false);
     makeLabel(client, "Label8", QStringLiteral("伸縮の大きさ"), 3960, 1560, 1095, 255, false);
 

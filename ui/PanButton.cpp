@@ -1,11 +1,25 @@
 #include "ui/PanButton.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
 namespace vorunda {
 
 PanButton::PanButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+bool PanButton::event(QEvent* event) {
+    const bool handled = QPushButton::event(event);
+    // Each look is drawn over the window's own background, so a repaint
+    // covers every pixel of the button: nothing behind it is painted first,
+    // neither the window nor a caption the button overlaps. A style may
+    // take the attribute off when it polishes the button, so it is put back
+    // after every polish.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    return handled;
+}
 
 void PanButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
@@ -29,8 +43,8 @@ void PanButton::paintEvent(QPaintEvent*) {
         if (looks_.size() == MOST_LOOKS) {
             looks_.clear();
         }
-        // Drawn onto transparent pixels and laid over what is behind the
-        // button, as the style draws onto the window: the same pixels.
+        // Drawn over the background the window fills itself with, as the
+        // style draws onto the window: the same pixels.
         QPixmap pixmap(size() * look.ratio);
         pixmap.setDevicePixelRatio(look.ratio);
         pixmap.fill(Qt::transparent);
@@ -39,6 +53,7 @@ void PanButton::paintEvent(QPaintEvent*) {
             // direction; one on a pixmap does not, and the style draws the
             // caption with the painter's font.
             QPainter painter(&pixmap);
+            painter.fillRect(rect(), palette().window());
             painter.setFont(font());
             painter.setPen(palette().color(foregroundRole()));
             painter.setLayoutDirection(layoutDirection());

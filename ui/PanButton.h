@@ -20,8 +20,9 @@ namespace vorunda {
 // press held down shows pressed as before. The click's handlers run before
 // that repaint is asked for: one that opened a window of its own would leave
 // the button pressed on the screen until it returned. Each look it has drawn
-// is kept, so painting it again is one copy. The keyboard's Space goes the
-// plain way.
+// is kept, over the window's background, so painting it again is one copy
+// that covers the whole button and nothing behind it is painted first. The
+// keyboard's Space goes the plain way.
 class PanButton : public QPushButton {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ public:
     explicit PanButton(const QString& text, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -3,6 +3,8 @@
 
 #include "ui/PanButton.h"
 
+#include "tests/support/PaintCounter.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -17,29 +19,18 @@ namespace {
 // row the button covers, the button with a Japanese caption.
 struct ButtonWindow {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QLabel* caption = nullptr;
     QPushButton* button = nullptr;
 
     explicit ButtonWindow(bool pan) {
         window->resize(120, 80);
-        auto* caption = new QLabel(QStringLiteral("画像の移動"), window.get());
+        caption = new QLabel(QStringLiteral("画像の移動"), window.get());
         caption->move(10, 0);
         caption->adjustSize();
         const QString text = QStringLiteral("上");
         button = pan ? new PanButton(text, window.get()) : new QPushButton(text, window.get());
         button->setGeometry(20, caption->height() - 1, 33, 25);
         window->show();
-    }
-};
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
     }
 };
 
@@ -139,6 +130,22 @@ private slots:
         }
         QCOMPARE(heard[1], heard[0]);
         QVERIFY(!heard[0].isEmpty() || QTest::currentDataTag() == QByteArray("right button"));
+    }
+
+    // The button covers the caption's bottom row and paints every pixel of
+    // its own: its repaint leaves the caption alone, where a plain button's
+    // repaints the caption's row under it.
+    void repaintLeavesTheCaptionUnderItAlone() {
+        for (const bool pan : {false, true}) {
+            ButtonWindow window(pan);
+            QVERIFY(QTest::qWaitForWindowExposed(window.window.get()));
+            QCoreApplication::processEvents();
+            PaintCounter counter;
+            window.caption->installEventFilter(&counter);
+            window.button->update();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(counter.paints, pan ? 0 : 1);
+        }
     }
 
     // A press and a release delivered together are painted once, after
