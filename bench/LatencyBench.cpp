@@ -283,6 +283,7 @@ int run(int repetitions) {
     // What delivering a move and a click costs with no handler behind them.
     std::vector<double> bareMoves;
     std::vector<double> bareClicks;
+    std::vector<double> barePanClicks;
 
     std::vector<long> clickFaults;
     std::vector<long> openFaults;
@@ -329,6 +330,7 @@ int run(int repetitions) {
             bareMoves.clear();
             largeSpanFloor.clear();
             bareClicks.clear();
+            barePanClicks.clear();
             atomicSave.clear();
             clickFaults.clear();
             openFaults.clear();
@@ -391,8 +393,10 @@ int run(int repetitions) {
         const PixelBlock whole{0, 0, BOX_W, BOX_H};
         bareInputs.enterTracking();
         bareMoves.push_back(timed([&] { bareInputs.move(); }));
-        bareInputs.enterButton();
-        bareClicks.push_back(timed([&] { bareInputs.click(); }));
+        bareInputs.enterButton(false);
+        bareClicks.push_back(timed([&] { bareInputs.click(false); }));
+        bareInputs.enterButton(true);
+        barePanClicks.push_back(timed([&] { bareInputs.click(true); }));
         measure("Open 213 x 221", [&](const ShownParts& p) { floors.open(false, p); });
         measure("Start", [&](const ShownParts& p) { floors.start(p); });
         floors.selectCircle(*selected);
@@ -490,8 +494,10 @@ int run(int repetitions) {
                 percentile(floor.at("Open 3000 x 3000"), 0.5), percentile(largeSpanFloor, 0.5));
     std::printf("\ndelivering the input alone, to widgets with no handler (in no floor):\n"
                 "  a move over a widget that tracks the pointer:        %.3f\n"
-                "  a click on a button like cmdUe, painted pressed and released: %.3f\n",
-                percentile(bareMoves, 0.5), percentile(bareClicks, 0.5));
+                "  a click on a plain button, painted pressed and released: %.3f\n"
+                "  a click on a pan button like cmdUe, painted once after it: %.3f\n",
+                percentile(bareMoves, 0.5), percentile(bareClicks, 0.5),
+                percentile(barePanClicks, 0.5));
     std::printf("\nparts of the window repainted by the shown floors:\n");
     for (const char* name : order) {
         const ShownParts& parts = session.shown[name];

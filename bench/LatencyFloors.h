@@ -3,6 +3,7 @@
 #include "bench/Settle.h"
 #include "engine/EngineState.h"
 #include "engine/MemorySurface.h"
+#include "ui/PanButton.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -52,24 +53,27 @@ private:
 // program runs. No floor includes it; it is printed beside them.
 class BareInputs {
 public:
-    // The button takes the caption, font and size of `like`.
+    // Both buttons take the caption, font and size of `like`.
     BareInputs(Settle& settle, const QPushButton& like);
 
-    // The pointer brought over the tracking widget, or onto the button, as a
+    // The pointer brought over the tracking widget, or onto a button, as a
     // user's pointer is before the input: untimed, it leaves the entering and
     // the hover look out of what follows.
     void enterTracking();
-    void enterButton();
+    void enterButton(bool pan);
     // The pointer moved over the tracking widget, between two points.
     void move();
-    // A click on the button, which Qt paints pressed and then released as it
-    // delivers the click.
-    void click();
+    // A click on the plain button, which Qt paints pressed and then released
+    // as it delivers the click, or on the pan button, painted once after it.
+    void click(bool pan);
 
 private:
+    QPushButton& button(bool pan);
+
     Settle& settle_;
     QWidget tracking_;
-    QPushButton button_;
+    QPushButton plainButton_;
+    PanButton panButton_;
     bool moved_ = false;
 };
 
