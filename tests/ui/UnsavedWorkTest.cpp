@@ -112,6 +112,7 @@ private slots:
     void whatEachAnswerDoes_data();
     void whatEachAnswerDoes();
     void answerFollowsEveryWrite();
+    void savedPictureIsUnchangedAgain_data();
     void savedPictureIsUnchangedAgain();
     void exitAsksOnceThoughTheWindowThenCloses();
 };
@@ -314,11 +315,23 @@ void UnsavedWorkTest::answerFollowsEveryWrite() {
     QVERIFY(!form.pictureChanged());
 }
 
+void UnsavedWorkTest::savedPictureIsUnchangedAgain_data() {
+    QTest::addColumn<bool>("duringSelection");
+    QTest::newRow("after a pan") << false;
+    // Saved with the selection's dots, as the picture shows them: the file
+    // holds what is shown, so nothing is left to save while they stay.
+    QTest::newRow("after a pan, during a selection") << true;
+}
+
 // Once saved, the picture is unchanged: the question is not asked again and
 // the title loses its mark.
 void UnsavedWorkTest::savedPictureIsUnchangedAgain() {
+    QFETCH(bool, duringSelection);
     OpenedWindow window;
     edit(window, Edit::Pan);
+    if (duringSelection) {
+        edit(window, Edit::StartAndFirstEnd);
+    }
     QVERIFY(window.form->isWindowModified());
     const QString saved = window.folder.filePath(QStringLiteral("saved.png"));
     window.prompts->answers.push_back(saved);
