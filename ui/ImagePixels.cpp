@@ -229,9 +229,28 @@ bool shiftImageWrapped(QImage& image, int columns, int rows) {
     return true;
 }
 
+namespace {
+
+// Whether the block's rows, as clipped, follow one another with no gap both
+// in the image and in the packed bytes, as a whole picture's do: then they
+// are taken as one run, with no work at each row's end.
+bool packedInOneRun(const QImage& image, PixelBlock block, Clipped columns) {
+    return block.x == 0 && block.width == image.width() && columns.first == 0 &&
+           columns.last == block.width &&
+           image.bytesPerLine() == qsizetype{block.width} * qsizetype{sizeof(QRgb)};
+}
+
+} // namespace
+
 void readImagePacked(const QImage& image, PixelBlock block, std::uint8_t* bytes) {
     const Clipped columns = clip(block.x, block.width, image.width());
     const Clipped rows = clip(block.y, block.height, image.height());
+    if (rows.first < rows.last && packedInOneRun(image, block, columns)) {
+        packPixels(reinterpret_cast<const QRgb*>(image.constScanLine(block.y + rows.first)),
+                   std::size_t(block.width) * std::size_t(rows.last - rows.first),
+                   bytes + 3 * std::size_t(rows.first) * std::size_t(block.width));
+        return;
+    }
     for (int j = rows.first; j < rows.last && columns.first < columns.last; ++j) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(block.y + j));
         packPixels(line + (block.x + columns.first),
@@ -245,6 +264,12 @@ bool exchangeImagePacked(QImage& image, PixelBlock block, std::uint8_t* bytes) {
     const Clipped rows = clip(block.y, block.height, image.height());
     if (columns.first == columns.last || rows.first == rows.last) {
         return false;
+    }
+    if (packedInOneRun(image, block, columns)) {
+        exchangePacked(reinterpret_cast<QRgb*>(image.scanLine(block.y + rows.first)),
+                       bytes + 3 * std::size_t(rows.first) * std::size_t(block.width),
+                       std::size_t(block.width) * std::size_t(rows.last - rows.first), OPAQUE);
+        return true;
     }
     for (int j = rows.first; j < rows.last; ++j) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(block.y + j));

@@ -35,6 +35,9 @@ private:
     static void addBlocks() {
         QTest::addColumn<QRect>("block");
         QTest::newRow("area with column W and row H") << QRect(0, 0, BOX_W + 1, BOX_H + 1);
+        QTest::newRow("the whole area") << QRect(0, 0, BOX_W, BOX_H);
+        QTest::newRow("whole rows over the top and the bottom") << QRect(0, -4, BOX_W, BOX_H + 9);
+        QTest::newRow("whole rows in the middle") << QRect(0, 50, BOX_W, 7);
         QTest::newRow("inside") << QRect(10, 20, 30, 5);
         QTest::newRow("over the top-left corner") << QRect(-5, -3, 12, 9);
         QTest::newRow("over the bottom-right corner") << QRect(200, 210, 20, 20);
