@@ -159,12 +159,13 @@ private slots:
     void exchangePackedPutsBackWhatWasKept() {
         QFETCH(QRect, block);
         const PixelBlock pixels{block.x(), block.y(), block.width(), block.height()};
-        const QImage changed = distinctPicture().mirrored(true, true);
+        const QImage original = distinctPicture();
+        const QImage changed = original.mirrored(true, true);
         QImage expected = changed;
         const QRect kept = block & QRect(0, 0, BOX_W, BOX_H);
         for (int y = kept.top(); y <= kept.bottom(); ++y) {
             for (int x = kept.left(); x <= kept.right(); ++x) {
-                expected.setPixel(x, y, distinctPicture().pixel(x, y));
+                expected.setPixel(x, y, original.pixel(x, y));
             }
         }
         for (const bool plain : {false, true}) {
