@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -181,20 +181,26 @@ namespace {
 
 // Turns `count` equal parts of `parts` so that the last `turn` of them come
 // first, the rest following in their order: the smaller side waits in
-// `aside` while the larger one moves over in one go.
+// `aside`, room for at least the smaller side, while the larger one moves
+// over in one go.
 void turnParts(std::uint8_t* parts, int count, int turn, std::size_t partBytes,
-               std::vector<std::uint8_t>& aside) {
+               std::uint8_t* aside) {
     const auto moved = static_cast<std::size_t>(count - turn) * partBytes;
     const auto wrapped = static_cast<std::size_t>(turn) * partBytes;
     if (wrapped <= moved) {
-        aside.assign(parts + moved, parts + moved + wrapped);
+        std::memcpy(aside, parts + moved, wrapped);
         std::memmove(parts + wrapped, parts, moved);
-        std::memcpy(parts, aside.data(), wrapped);
+        std::memcpy(parts, aside, wrapped);
     } else {
-        aside.assign(parts, parts + moved);
+        std::memcpy(aside, parts, moved);
         std::memmove(parts, parts + moved, wrapped);
-        std::memcpy(parts + wrapped, aside.data(), moved);
+        std::memcpy(parts + wrapped, aside, moved);
     }
+}
+
+// The room turnParts needs aside for a turn of `count` parts by `turn`.
+std::size_t asideBytes(int count, int turn, std::size_t partBytes) {
+    return static_cast<std::size_t>(std::min(turn, count - turn)) * partBytes;
 }
 
 // `shift` taken from 0 upward, modulo `extent`.
@@ -215,15 +221,19 @@ bool shiftImageWrapped(QImage& image, int columns, int rows) {
     // One detach for the whole shift.
     std::uint8_t* const bits = image.bits();
     const qsizetype rowBytes = image.bytesPerLine();
-    std::vector<std::uint8_t> aside;
+    const auto lineBytes = static_cast<std::size_t>(rowBytes);
+    // Room for the larger of the two turns, taken once: each row's turn only
+    // copies into it. Never cleared, as each turn reads back what it wrote.
+    const auto aside = std::make_unique_for_overwrite<std::uint8_t[]>(
+        std::max(asideBytes(height, down, lineBytes), asideBytes(width, right, sizeof(QRgb))));
     if (down != 0) {
         // The rows lie one after another, so turning the rows is turning the
         // image's bytes as a whole.
-        turnParts(bits, height, down, static_cast<std::size_t>(rowBytes), aside);
+        turnParts(bits, height, down, lineBytes, aside.get());
     }
     if (right != 0) {
         for (int y = 0; y < height; ++y) {
-            turnParts(bits + y * rowBytes, width, right, sizeof(QRgb), aside);
+            turnParts(bits + y * rowBytes, width, right, sizeof(QRgb), aside.get());
         }
     }
     return true;
