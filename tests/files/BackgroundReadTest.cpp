@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImageWriter>
 #include <QLabel>
 #include <QProgressDialog>
@@ -73,11 +74,21 @@ BackgroundJob untilStopped(std::shared_ptr<std::atomic<bool>> stopped,
     };
 }
 
-// The threads of this process, as the system counts them.
+// The threads of this process, as the system counts them, less those of
+// Qt's own thread pool: the painter hands parts of its work to them while a
+// progress dialog is painted, and they end on their own after a while idle,
+// so they come and go whatever the reads do. A thread that ended while it
+// was being counted is not counted.
 int threadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
+    int count = 0;
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly)) {
+            count += name.readAll().trimmed() == "Thread (pooled)" ? 0 : 1;
+        }
+    }
+    return count;
 }
 
 } // namespace
