@@ -79,4 +79,12 @@ void PictureSurface::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
     writeBlock(block, colors.data(), block.width);
 }
 
+std::unique_ptr<PictureSnapshot> PictureSurface::takeSnapshot() const {
+    return nullptr;
+}
+
+bool PictureSurface::exchangeSnapshot(PictureSnapshot&) {
+    return false;
+}
+
 } // namespace vorunda

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace vorunda {
 
@@ -35,6 +36,15 @@ struct PixelBlock {
     int y;
     int width;
     int height;
+};
+
+// A whole picture kept aside by a surface in its own form, for that surface
+// alone to take back (PictureSurface::takeSnapshot).
+class PictureSnapshot {
+public:
+    virtual ~PictureSnapshot() = default;
+    // The memory it holds for its pixels.
+    virtual std::size_t bytes() const = 0;
 };
 
 // The drawing area of the picture box, as the engine and every handler see it.
@@ -107,6 +117,16 @@ public:
     // The plain versions go through readBlock and writeBlock; a surface that
     // keeps 32-bit pixels overrides both to work on them in place.
     virtual void exchangePacked(PixelBlock block, std::uint8_t* bytes);
+
+    // The whole picture kept aside in the surface's own form, or null where
+    // the surface keeps none (the plain one keeps none: readPacked serves).
+    // A surface that can exchange its picture with a snapshot in one move,
+    // whatever its size, offers one, at four bytes a pixel at most.
+    virtual std::unique_ptr<PictureSnapshot> takeSnapshot() const;
+    // Exchanges the picture with a snapshot this surface took: the picture
+    // becomes the snapshot's, and the snapshot keeps what the picture was.
+    // Returns false, changing nothing, for a snapshot it cannot take back.
+    virtual bool exchangeSnapshot(PictureSnapshot& snapshot);
 };
 
 } // namespace vorunda

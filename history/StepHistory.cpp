@@ -28,15 +28,21 @@ void StepHistory::squeezing(const PictureSurface& picture, PixelBlock square) {
 }
 
 void StepHistory::replacing(const PictureSurface& picture) {
+    std::unique_ptr<PictureSnapshot> snapshot = picture.takeSnapshot();
+    if (snapshot && snapshot->bytes() <= byteLimit_ / LEAST_STEPS) {
+        record({true, PanDirection::Up, {}, {}, std::move(snapshot)});
+        return;
+    }
     keep(picture, {0, 0, roundToInt32(picture.W()), roundToInt32(picture.H())});
 }
 
 void StepHistory::panning(PanDirection direction) {
-    record({false, direction, {}, {}});
+    record({false, direction, {}, {}, nullptr});
 }
 
 void StepHistory::keep(const PictureSurface& picture, PixelBlock block) {
-    Step step{true, PanDirection::Up, block, std::vector<std::uint8_t>(3 * pixelCount(block))};
+    Step step{true, PanDirection::Up, block, std::vector<std::uint8_t>(3 * pixelCount(block)),
+              nullptr};
     picture.readPacked(block, step.pixels.data());
     record(std::move(step));
 }
@@ -82,11 +88,15 @@ void StepHistory::reapply(PictureSurface& picture) {
 }
 
 void StepHistory::exchange(Step& step, PictureSurface& picture) {
-    picture.exchangePacked(step.block, step.pixels.data());
+    if (step.snapshot) {
+        picture.exchangeSnapshot(*step.snapshot);
+    } else {
+        picture.exchangePacked(step.block, step.pixels.data());
+    }
 }
 
 std::size_t StepHistory::bytesOf(const Step& step) {
-    return sizeof(Step) + step.pixels.capacity();
+    return sizeof(Step) + step.pixels.capacity() + (step.snapshot ? step.snapshot->bytes() : 0);
 }
 
 } // namespace vorunda

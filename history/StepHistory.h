@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace vorunda {
@@ -19,14 +20,20 @@ namespace vorunda {
 //
 // Memory: the pixels a step keeps take three bytes each, packed and put back
 // by the picture itself (PictureSurface::readPacked, exchangePacked), so that
-// undo and its opposite are one pass over the block's rows. The steps together never hold more than
-// the byte limit (32 MB unless told), the oldest dropped first; a step of the largest picture, 300
-// x 300, takes some 270 kB, so at least 100 steps always stay.
+// undo and its opposite are one pass over the block's rows. Redo keeps instead
+// the picture's own snapshot where the picture offers one small enough that a
+// hundred fit the limit (the box's 213 x 221 takes 188 kB): undo and its
+// opposite then exchange the whole picture in one move. The steps together
+// never hold more than the byte limit (32 MB unless told), the oldest dropped
+// first; a step of the largest picture, 300 x 300, takes some 270 kB, so at
+// least 100 steps always stay.
 //
 // Invariant: the steps undone are the last ones; a new step forgets them.
 class StepHistory {
 public:
     static constexpr std::size_t DEFAULT_BYTE_LIMIT = std::size_t{32} << 20;
+    // The steps of the largest size that always fit the limit.
+    static constexpr std::size_t LEAST_STEPS = 100;
 
     explicit StepHistory(std::size_t byteLimit = DEFAULT_BYTE_LIMIT);
 
@@ -56,7 +63,8 @@ private:
         bool keepsPixels;
         PanDirection direction;
         PixelBlock block;
-        std::vector<std::uint8_t> pixels; // three bytes a pixel, as the picture packs them
+        std::vector<std::uint8_t> pixels;          // three bytes a pixel, as the picture packs them
+        std::unique_ptr<PictureSnapshot> snapshot; // the whole picture, in place of pixels
     };
 
     void keep(const PictureSurface& picture, PixelBlock block);

@@ -111,6 +111,37 @@ void PictureBox::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
     }
 }
 
+namespace {
+
+class KeptImage final : public PictureSnapshot {
+public:
+    explicit KeptImage(QImage image) : image(std::move(image)) {}
+    std::size_t bytes() const override { return static_cast<std::size_t>(image.sizeInBytes()); }
+    QImage image;
+};
+
+} // namespace
+
+std::unique_ptr<PictureSnapshot> PictureBox::takeSnapshot() const {
+    // A box not yet fitted to its size has no picture of its own to keep.
+    if (image_.size() != innerSize()) {
+        return nullptr;
+    }
+    return std::make_unique<KeptImage>(image_);
+}
+
+bool PictureBox::exchangeSnapshot(PictureSnapshot& snapshot) {
+    auto* kept = dynamic_cast<KeptImage*>(&snapshot);
+    fitImageToInnerArea();
+    if (kept == nullptr || kept->image.size() != image_.size() ||
+        kept->image.format() != image_.format()) {
+        return false;
+    }
+    image_.swap(kept->image);
+    changed(QRect(QPoint(0, 0), innerSize()));
+    return true;
+}
+
 void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* colors, int count) {
     const QSize inner = innerSize();
     if (y < 0 || y >= inner.height() || count <= 0) {

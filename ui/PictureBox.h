@@ -57,6 +57,10 @@ public:
     // Keep and put back the kept image's own pixels, three bytes each.
     void readPacked(PixelBlock block, std::uint8_t* bytes) const override;
     void exchangePacked(PixelBlock block, std::uint8_t* bytes) override;
+    // The kept image itself, shared until the next write: taking one costs
+    // nothing, and taking it back is a swap.
+    std::unique_ptr<PictureSnapshot> takeSnapshot() const override;
+    bool exchangeSnapshot(PictureSnapshot& snapshot) override;
 
     // Makes `picture` the box's picture: drawn from the top-left corner at its
     // own size in pixels, cut off at the box's edges, the uncovered pixels in

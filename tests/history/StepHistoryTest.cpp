@@ -8,6 +8,7 @@
 #include "tests/support/DistinctPicture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +46,43 @@ public:
 private:
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < W() && y < H(); }
 };
+
+// A row picture that also keeps whole snapshots of itself, as the picture box
+// does: a Redo then keeps the snapshot, and undo swaps it back.
+class SnapshotSurface : public RowSurface {
+public:
+    using RowSurface::RowSurface;
+
+    std::unique_ptr<PictureSnapshot> takeSnapshot() const override {
+        return std::make_unique<Kept>(*this);
+    }
+    bool exchangeSnapshot(PictureSnapshot& snapshot) override {
+        auto* kept = dynamic_cast<Kept*>(&snapshot);
+        if (kept == nullptr || kept->picture.W() != W() || kept->picture.H() != H()) {
+            return false;
+        }
+        std::swap(static_cast<MemorySurface&>(*this), kept->picture);
+        return true;
+    }
+
+private:
+    struct Kept final : PictureSnapshot {
+        explicit Kept(const MemorySurface& picture) : picture(picture) {}
+        std::size_t bytes() const override {
+            return 4 * static_cast<std::size_t>(picture.W() * picture.H());
+        }
+        MemorySurface picture;
+    };
+};
+
+// The picture a test starts from, with or without snapshots of its own.
+std::unique_ptr<RowSurface> startingPicture(int width, int height, bool snapshots) {
+    MemorySurface picture = distinctSurface(width, height);
+    if (snapshots) {
+        return std::make_unique<SnapshotSurface>(std::move(picture));
+    }
+    return std::make_unique<RowSurface>(std::move(picture));
+}
 
 // A picture whose blocks hold nothing: for counting what the history keeps
 // over long runs, where only the sizes of the blocks matter.
@@ -121,13 +159,15 @@ private:
 struct SequenceCase {
     unsigned seed;
     int steps;
+    bool snapshots; // Redo keeps the picture's own snapshot
 };
 
 class UndoTable : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(UndoTable, UndoingKStepsGivesThePictureOfKStepsBefore) {
     const SequenceCase c = GetParam();
-    RowSurface picture(distinctSurface(BOX_W, BOX_H));
+    const std::unique_ptr<RowSurface> surface = startingPicture(BOX_W, BOX_H, c.snapshots);
+    RowSurface& picture = *surface;
     StepHistory history;
     StepTaker taker(history, picture, c.seed);
     std::vector<MemorySurface> pictures{picture};
@@ -161,12 +201,15 @@ TEST_P(UndoTable, UndoingKStepsGivesThePictureOfKStepsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, UndoTable,
-                         ::testing::Values(SequenceCase{1, 1}, SequenceCase{2, 2},
-                                           SequenceCase{3, 5}, SequenceCase{4, 12},
-                                           SequenceCase{5, 30}, SequenceCase{6, 30}),
+                         ::testing::Values(SequenceCase{1, 1, false}, SequenceCase{2, 2, false},
+                                           SequenceCase{3, 5, false}, SequenceCase{4, 12, false},
+                                           SequenceCase{5, 30, false}, SequenceCase{6, 30, false},
+                                           SequenceCase{3, 5, true}, SequenceCase{4, 12, true},
+                                           SequenceCase{6, 30, true}),
                          [](const auto& info) {
                              return "seed" + std::to_string(info.param.seed) + "_" +
-                                    std::to_string(info.param.steps) + "steps";
+                                    std::to_string(info.param.steps) + "steps" +
+                                    (info.param.snapshots ? "_snapshots" : "");
                          });
 
 TEST(StepHistory, UndoAndReapplyWithNoStepChangeNothing) {
@@ -206,18 +249,26 @@ TEST(StepHistory, AStepKeepsOnlyWhatItChanged) {
     const std::size_t squeeze = history.bytes();
     history.replacing(picture);
     EXPECT_EQ(history.bytes() - squeeze - pan, std::size_t{BOX_W} * BOX_H * 3u);
+
+    // A picture with snapshots of its own: Redo keeps that, four bytes a pixel.
+    SnapshotSurface own(distinctSurface(BOX_W, BOX_H));
+    history.clear();
+    history.replacing(own);
+    EXPECT_EQ(history.bytes() - pan, std::size_t{BOX_W} * BOX_H * 4u);
 }
 
 // At the largest picture the grids hold, 300 x 300, a hundred Redos (the
-// largest step) all stay.
+// largest step) all stay: a snapshot too large for that is not taken.
 TEST(StepHistory, KeepsAtLeastAHundredOfTheLargestSteps) {
-    RowSurface picture(distinctSurface(300, 300));
-    StepHistory history;
-    for (int i = 0; i < 100; ++i) {
-        history.replacing(picture);
+    for (const bool snapshots : {false, true}) {
+        const std::unique_ptr<RowSurface> picture = startingPicture(300, 300, snapshots);
+        StepHistory history;
+        for (int i = 0; i < 100; ++i) {
+            history.replacing(*picture);
+        }
+        EXPECT_EQ(history.size(), 100u) << "snapshots " << snapshots;
+        EXPECT_LE(history.bytes(), StepHistory::DEFAULT_BYTE_LIMIT);
     }
-    EXPECT_EQ(history.size(), 100u);
-    EXPECT_LE(history.bytes(), StepHistory::DEFAULT_BYTE_LIMIT);
 }
 
 // 10,000 random steps, undos, reapplies and new pictures: the history never

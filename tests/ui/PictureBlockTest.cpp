@@ -8,6 +8,7 @@
 #include "ui/PictureBox.h"
 
 #include <QTest>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -190,6 +191,77 @@ private slots:
             exchange();
             QCOMPARE(differingPixels(box->image(), changed), 0);
         }
+    }
+
+    // A snapshot shares the box's pixels until the next write: whatever the
+    // write, the snapshot keeps the picture it was taken of, exchanging it
+    // puts that picture back, and a second exchange the written one.
+    void snapshotKeepsThePictureItWasTakenOf_data() {
+        QTest::addColumn<int>("write");
+        const char* const writes[] = {"writePixel",   "writeBlock",     "writeRun",   "moveBlock",
+                                      "shiftWrapped", "exchangePacked", "showPicture"};
+        for (int i = 0; i < int{std::size(writes)}; ++i) {
+            QTest::newRow(writes[i]) << i;
+        }
+    }
+    void snapshotKeepsThePictureItWasTakenOf() {
+        QFETCH(int, write);
+        const auto box = boxWithPicture();
+        const QImage original = box->image().copy();
+        const std::unique_ptr<PictureSnapshot> snapshot = box->takeSnapshot();
+        QVERIFY(snapshot != nullptr);
+        QCOMPARE(snapshot->bytes(), std::size_t{4} * BOX_W * BOX_H);
+
+        std::vector<Color> blue(BOX_W, MARKER_BLUE);
+        std::vector<std::uint8_t> packed(3 * std::size_t{BOX_W}, 0);
+        switch (write) {
+        case 0:
+            box->writePixel(5, 6, MARKER_BLUE);
+            break;
+        case 1:
+            box->writeBlock({0, 7, BOX_W, 1}, blue.data(), BOX_W);
+            break;
+        case 2:
+            box->writeRun(0.0, 0, 8, blue.data(), BOX_W);
+            break;
+        case 3:
+            box->moveBlock({0, 0, 20, 20}, 40, 40);
+            break;
+        case 4:
+            QVERIFY(box->shiftWrapped(0, -30));
+            break;
+        case 5:
+            box->exchangePacked({0, 9, BOX_W, 1}, packed.data());
+            break;
+        default:
+            box->showPicture(original.mirrored(true, false));
+            break;
+        }
+        const QImage written = box->image().copy();
+        QVERIFY(differingPixels(written, original) > 0);
+
+        const std::uint64_t writesBefore = box->writeCount();
+        QVERIFY(box->exchangeSnapshot(*snapshot));
+        QCOMPARE(differingPixels(box->image(), original), 0);
+        QVERIFY(box->writeCount() > writesBefore);
+        QVERIFY(box->exchangeSnapshot(*snapshot));
+        QCOMPARE(differingPixels(box->image(), written), 0);
+    }
+
+    // Only the box's own snapshots go back into it; a box not yet fitted to
+    // its size has none to give.
+    void snapshotsTheBoxCannotTakeBack() {
+        struct Foreign final : PictureSnapshot {
+            std::size_t bytes() const override { return 0; }
+        } foreign;
+        const auto box = boxWithPicture();
+        const QImage before = box->image().copy();
+        QVERIFY(!box->exchangeSnapshot(foreign));
+        QCOMPARE(differingPixels(box->image(), before), 0);
+
+        PictureBox unfitted;
+        unfitted.resize(BOX_W + 4, BOX_H + 4);
+        QVERIFY(unfitted.takeSnapshot() == nullptr);
     }
 
     // The box shifts its whole picture in one move: every pixel lands where
