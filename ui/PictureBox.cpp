@@ -93,8 +93,17 @@ void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
 
 bool PictureBox::shiftWrapped(int columns, int rows) {
     fitImageToInnerArea();
+    const std::uint64_t lineage = lineage_;
+    const QPoint shift = shift_;
     if (shiftImageWrapped(image_, columns, rows)) {
         changed(QRect(QPoint(0, 0), image_.size()));
+        // The same pixels, moved round: the picture stays in its lineage.
+        const auto wrap = [](qint64 value, int extent) {
+            return static_cast<int>(((value % extent) + extent) % extent);
+        };
+        lineage_ = lineage;
+        shift_ = {wrap(qint64{shift.x()} + columns, image_.width()),
+                  wrap(qint64{shift.y()} + rows, image_.height())};
     }
     return true;
 }
@@ -154,6 +163,7 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
 
 void PictureBox::changed(const QRect& area) {
     ++writeCount_;
+    newLineage();
     askRepaint(area);
     if (!changeToReport_) {
         changeToReport_ = true;
@@ -231,7 +241,15 @@ void PictureBox::showPreview(std::optional<int> index) {
 void PictureBox::fitImageToInnerArea() {
     if (image_.size() != innerSize()) {
         image_ = image();
+        newLineage();
     }
+}
+
+void PictureBox::newLineage() {
+    // Numbered apart from the writes (a fitting is no write), and never
+    // reused: a shift goes back to the lineage it moves round.
+    lineage_ = ++lineagesStarted_;
+    shift_ = QPoint();
 }
 
 // Paints only what the event asks for: the frame when it reaches the border

@@ -80,6 +80,18 @@ public:
     // other pixels for another reason (a new size): equal counts, same picture.
     std::uint64_t writeCount() const { return writeCount_; }
 
+    // Which picture the box holds, as its writes tell. Every write starts a
+    // new lineage, except a wrapped shift, which moves the picture round its
+    // lineage. Equal keys mean the very same pixels: shifts that add up to
+    // nothing, as a pan and its opposite do, give the key back as it was.
+    struct PictureKey {
+        std::uint64_t lineage = 0;
+        QSize size;
+        QPoint shift; // wrapped into the size
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey pictureKey() const { return {lineage_, innerSize(), shift_}; }
+
 signals:
     // The pointer position in pixels of the inner area (whole numbers at a
     // scale of one), for any mouse button. Only the inner area reports: the
@@ -129,8 +141,14 @@ private:
     QPointF innerPosition(const QPointF& widgetPosition) const;
     bool isOnPicture(const QPointF& innerPosition) const;
 
+    // The kept image starts a lineage of its own.
+    void newLineage();
+
     QImage image_;
     std::uint64_t writeCount_ = 0;
+    std::uint64_t lineage_ = 0;
+    std::uint64_t lineagesStarted_ = 0;
+    QPoint shift_; // how far the kept image has turned round its lineage
     std::array<PreviewLayer, 2> previewLayers_;
     std::optional<int> shownPreview_;
     // The part of the inner area a repaint has been asked for and not yet

@@ -52,26 +52,33 @@ UnsavedWork::UnsavedWork(Form1& form, std::function<bool()> save)
 
 void UnsavedWork::keep() {
     copyPixels(form_.picOne()->image(), kept_);
-    known_ = Known{form_.picOne()->writeCount(), false};
+    const PictureBox::PictureKey picture = form_.picOne()->pictureKey();
+    known_ = Known{picture, false};
+    sameAsKept_ = picture;
     showMark(false);
 }
 
 bool UnsavedWork::changed() {
-    const std::uint64_t writeCount = form_.picOne()->writeCount();
+    const PictureBox::PictureKey picture = form_.picOne()->pictureKey();
     // During a selection the answer also depends on where its dots are.
     const bool dotsShown = selectionInProgress(form_.state().selection.clickStage);
-    if (!dotsShown && known_ && known_->writeCount == writeCount) {
+    if (!dotsShown && known_ && known_->picture == picture) {
         showMark(known_->differs);
         return known_->differs;
     }
-    const QImage shown = form_.picOne()->image();
-    bool differs = !samePixels(shown, kept_);
-    if (differs && dotsShown) {
-        copyPixels(shown, withoutDots_);
-        withoutDots(withoutDots_);
-        differs = !samePixels(withoutDots_, kept_);
+    bool differs = false;
+    if (picture != sameAsKept_) {
+        const QImage shown = form_.picOne()->image();
+        differs = !samePixels(shown, kept_);
+        if (!differs) {
+            sameAsKept_ = picture;
+        } else if (dotsShown) {
+            copyPixels(shown, withoutDots_);
+            withoutDots(withoutDots_);
+            differs = !samePixels(withoutDots_, kept_);
+        }
     }
-    known_ = dotsShown ? std::nullopt : std::optional<Known>(Known{writeCount, differs});
+    known_ = dotsShown ? std::nullopt : std::optional<Known>(Known{picture, differs});
     showMark(differs);
     return differs;
 }

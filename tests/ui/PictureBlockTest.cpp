@@ -264,6 +264,43 @@ private slots:
         QVERIFY(unfitted.takeSnapshot() == nullptr);
     }
 
+    // The box's key tells when it holds the very picture it held before:
+    // shifts that add up to nothing give the key back, and any other write
+    // between them starts another picture.
+    void keyFollowsShiftsRound_data() {
+        QTest::addColumn<QList<QPoint>>("shifts");
+        QTest::addColumn<int>("writeAfter"); // the shift a write follows, or -1
+        QTest::addColumn<bool>("sameKey");
+        const QPoint up(0, -30);
+        const QPoint down(0, 30);
+        const QPoint left(-30, 0);
+        const QPoint right(30, 0);
+        QTest::newRow("a pan and its opposite") << QList{up, down} << -1 << true;
+        QTest::newRow("round both ways") << QList{up, left, down, right} << -1 << true;
+        QTest::newRow("by the width") << QList{QPoint(BOX_W, 0)} << -1 << true;
+        QTest::newRow("one pan") << QList{up} << -1 << false;
+        QTest::newRow("a pan and another") << QList{up, left} << -1 << false;
+        QTest::newRow("a write between") << QList{up, down} << 0 << false;
+    }
+    void keyFollowsShiftsRound() {
+        QFETCH(QList<QPoint>, shifts);
+        QFETCH(int, writeAfter);
+        QFETCH(bool, sameKey);
+        const auto box = boxWithPicture();
+        const QImage before = box->image().copy();
+        const PictureBox::PictureKey key = box->pictureKey();
+        for (int i = 0; i < shifts.size(); ++i) {
+            QVERIFY(box->shiftWrapped(shifts[i].x(), shifts[i].y()));
+            if (i == writeAfter) {
+                box->writePixel(3, 4, MARKER_BLUE);
+            }
+        }
+        QCOMPARE(box->pictureKey() == key, sameKey);
+        if (sameKey) {
+            QCOMPARE(differingPixels(box->image(), before), 0);
+        }
+    }
+
     // The box shifts its whole picture in one move: every pixel lands where
     // the wrap-around rule puts it, for shifts along either axis or both, of
     // more than the extent or less than zero.

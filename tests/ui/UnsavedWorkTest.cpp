@@ -28,7 +28,7 @@ using Answer = SaveChangesAnswer;
 enum class Action { Exit, Close, Open, Drop, Paste };
 
 // What is done to the opened picture before the action.
-enum class Edit { None, Pan, PanAndBack, StartAndFirstEnd, SqueezeAndRedo, Squeeze };
+enum class Edit { None, Pan, PanAndBack, PansRound, StartAndFirstEnd, SqueezeAndRedo, Squeeze };
 
 void edit(OpenedWindow& window, Edit what) {
     Form1& form = *window.form;
@@ -41,6 +41,12 @@ void edit(OpenedWindow& window, Edit what) {
     case Edit::PanAndBack:
         form.cmdUe()->click();
         form.cmdSita()->click();
+        break;
+    case Edit::PansRound:
+        form.cmdUe()->click();
+        form.cmdHidari()->click();
+        form.cmdSita()->click();
+        form.cmdMigi()->click();
         break;
     case Edit::StartAndFirstEnd:
         window.start();
@@ -125,6 +131,7 @@ void UnsavedWorkTest::changedComparesPixels_data() {
     QTest::newRow("opened") << Edit::None << false;
     QTest::newRow("pan") << Edit::Pan << true;
     QTest::newRow("pan and its opposite") << Edit::PanAndBack << false;
+    QTest::newRow("pans round both ways") << Edit::PansRound << false;
     QTest::newRow("Start and a first end") << Edit::StartAndFirstEnd << false;
     QTest::newRow("squeeze") << Edit::Squeeze << true;
     QTest::newRow("squeeze, then Redo") << Edit::SqueezeAndRedo << false;
@@ -313,6 +320,12 @@ void UnsavedWorkTest::answerFollowsEveryWrite() {
     QVERIFY(form.pictureChanged());
     form.picOne()->writePixel(0, 0, first);
     QVERIFY(!form.pictureChanged());
+
+    // A pan, a write, and the opposite pan: not the picture that was opened.
+    form.cmdUe()->click();
+    form.picOne()->writePixel(0, 0, other);
+    form.cmdSita()->click();
+    QVERIFY(form.pictureChanged());
 }
 
 void UnsavedWorkTest::savedPictureIsUnchangedAgain_data() {
