@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/KeptLooks.h"
+
 #include <QFont>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <vector>
 
 namespace vorunda {
 
@@ -57,10 +57,9 @@ private:
     // asked for, not made at once.
     template <typename Handle> void withPaintsAsked(Handle handle);
 
-    // Few looks come up (plain, under the pointer, pressed, with the focus,
-    // greyed); a change of caption, font or palette brings new ones.
-    static constexpr std::size_t MOST_LOOKS = 16;
-    std::vector<std::pair<Look, QPixmap>> looks_;
+    // Few looks come up: plain, under the pointer, pressed, with the focus,
+    // greyed.
+    KeptLooks<Look> looks_;
 };
 
 } // namespace vorunda
