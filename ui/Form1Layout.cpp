@@ -1,6 +1,7 @@
 #include "help/ScreenUnits.h"
 #include "ui/Form1.h"
 #include "ui/MenuBar.h"
+#include "ui/MessageLabel.h"
 #include "ui/PanButton.h"
 #include "ui/PictureBox.h"
 
@@ -24,9 +25,14 @@ constexpr int px(int twips) {
     return twips / TWIPS_PER_PIXEL;
 }
 
+// A caption at its given place and size; `label` is made already, or a plain
+// one is made.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  int width, int height, bool bordered) {
-    auto* label = new QLabel(text, parent);
+                  int width, int height, bool bordered, QLabel* label = nullptr) {
+    if (label == nullptr) {
+        label = new QLabel(parent);
+    }
+    label->setText(text);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(px(left), px(top), px(width), px(height));
     if (bordered) {
@@ -77,7 +83,9 @@ void Form1::layOutControls() {
     labY1_ = makeLabel(client, "labY1", QString(), 4560, 2880, 615, 255, true);
     labX2_ = makeLabel(client, "labX2", QString(), 3840, 3240, 615, 255, true);
     labY2_ = makeLabel(client, "labY2", QString(), 4560, 3240, 615, 255, true);
-    labMes_ = makeLabel(client, "labMes", QString(), 240, 3600, 3255, 375, true);
+    // The messages of the selection come back with every Start and click.
+    labMes_ = makeLabel(client, "labMes", QString(), 240, 3600, 3255, 375, true,
+                        new MessageLabel(client));
     makeAutoSizedLabel(client, "Label1", QStringLiteral("横軸"), 3840, 2640);
     makeAutoSizedLabel(client, "Label2", QStringLiteral("縦軸"), 4560, 2640);
     makeAutoSizedLabel(client, "Label3", QStringLiteral("1"), 3600, 2880);
