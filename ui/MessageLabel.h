@@ -13,6 +13,10 @@ namespace vorunda {
 // messages again and again, as labMes does. Each message's look is drawn
 // once and kept: showing it again lays out no text, and nothing behind the
 // caption is painted first.
+//
+// Only for a caption of plain text on the window's own background: a label
+// with a picture, a background of its own or text to select would draw what
+// the kept looks do not follow.
 class MessageLabel : public QLabel {
     Q_OBJECT
 
