@@ -203,12 +203,11 @@ std::size_t asideBytes(int count, int turn, std::size_t partBytes) {
     return static_cast<std::size_t>(std::min(turn, count - turn)) * partBytes;
 }
 
-// `shift` taken from 0 upward, modulo `extent`.
+} // namespace
+
 int wrappedShift(int shift, int extent) {
     return ((shift % extent) + extent) % extent;
 }
-
-} // namespace
 
 bool shiftImageWrapped(QImage& image, int columns, int rows) {
     const int width = image.width();

@@ -30,6 +30,8 @@ bool moveImageBlock(QImage& image, PixelBlock from, int toX, int toY);
 // As PictureSurface::shiftWrapped, moving the image's pixels as they are.
 // Returns whether the image has any pixel to shift.
 bool shiftImageWrapped(QImage& image, int columns, int rows);
+// `shift` taken from 0 upward, modulo `extent` (more than 0).
+int wrappedShift(int shift, int extent);
 // As PictureSurface::readPacked and exchangePacked, the packed form being
 // the low three bytes of the image's pixels (blue, green, red): an exchange
 // is one pass over the block's rows, with no conversion.

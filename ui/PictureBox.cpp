@@ -98,12 +98,11 @@ bool PictureBox::shiftWrapped(int columns, int rows) {
     if (shiftImageWrapped(image_, columns, rows)) {
         changed(QRect(QPoint(0, 0), image_.size()));
         // The same pixels, moved round: the picture stays in its lineage.
-        const auto wrap = [](qint64 value, int extent) {
-            return static_cast<int>(((value % extent) + extent) % extent);
-        };
+        const int width = image_.width();
+        const int height = image_.height();
         lineage_ = lineage;
-        shift_ = {wrap(qint64{shift.x()} + columns, image_.width()),
-                  wrap(qint64{shift.y()} + rows, image_.height())};
+        shift_ = {wrappedShift(shift.x() + wrappedShift(columns, width), width),
+                  wrappedShift(shift.y() + wrappedShift(rows, height), height)};
     }
     return true;
 }
@@ -162,7 +161,6 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
 }
 
 void PictureBox::changed(const QRect& area) {
-    ++writeCount_;
     newLineage();
     askRepaint(area);
     if (!changeToReport_) {
@@ -276,7 +274,6 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    ++writeCount_;
     fitImageToInnerArea();
 }
 

@@ -76,13 +76,10 @@ public:
     void showPreview(std::optional<int> index);
     std::optional<int> shownPreview() const { return shownPreview_; }
 
-    // Goes up with every write to the picture, and whenever image() may give
-    // other pixels for another reason (a new size): equal counts, same picture.
-    std::uint64_t writeCount() const { return writeCount_; }
-
     // Which picture the box holds, as its writes tell. Every write starts a
     // new lineage, except a wrapped shift, which moves the picture round its
-    // lineage. Equal keys mean the very same pixels: shifts that add up to
+    // lineage; a new size is another key too, as image() then gives other
+    // pixels. Equal keys mean the very same pixels: shifts that add up to
     // nothing, as a pan and its opposite do, give the key back as it was.
     struct PictureKey {
         std::uint64_t lineage = 0;
@@ -145,7 +142,6 @@ private:
     void newLineage();
 
     QImage image_;
-    std::uint64_t writeCount_ = 0;
     std::uint64_t lineage_ = 0;
     std::uint64_t lineagesStarted_ = 0;
     QPoint shift_; // how far the kept image has turned round its lineage

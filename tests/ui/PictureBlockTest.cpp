@@ -240,10 +240,10 @@ private slots:
         const QImage written = box->image().copy();
         QVERIFY(differingPixels(written, original) > 0);
 
-        const std::uint64_t writesBefore = box->writeCount();
+        const PictureBox::PictureKey keyBefore = box->pictureKey();
         QVERIFY(box->exchangeSnapshot(*snapshot));
         QCOMPARE(differingPixels(box->image(), original), 0);
-        QVERIFY(box->writeCount() > writesBefore);
+        QVERIFY(box->pictureKey() != keyBefore);
         QVERIFY(box->exchangeSnapshot(*snapshot));
         QCOMPARE(differingPixels(box->image(), written), 0);
     }
