@@ -301,6 +301,8 @@ void Form1::takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEve
     BusyPointer busy;
     protocol_->EndSelection();
     ((*history_).*step)(*picOne_);
+    // What a third click would paint follows the picture the step left.
+    protocol_->StepUndoneOrReapplied();
     applyAvailability(*this, event);
 }
 
