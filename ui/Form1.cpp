@@ -163,7 +163,7 @@ void Form1::connectCommands() {
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     helpKey->setObjectName(QStringLiteral("helpKey"));
     helpKey->setContext(Qt::ApplicationShortcut);
-    connect(helpKey, &QShortcut::activated, this, [this] { help_->PressHelpKey(); });
+    connect(helpKey, &QShortcut::activated, this, [this] { help_->ShowHelpContents(); });
 }
 
 bool Form1::openFile(const QString& path) {
