@@ -66,8 +66,10 @@ for qt_options in "" "-platform offscreen" "-platform xcb -reverse"; do
     timeout 30 "$VORUNDA" $qt_options -odd-name.bmp >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt" ||
         status=$?
     [ "$status" -eq 2 ] || fail "'vorunda $qt_options -odd-name.bmp' ended with status $status"
-    grep -qF "'-odd-name.bmp'" "$E2E_WORK/err.txt" && grep -qF -- "vorunda -- -odd-name.bmp" \
-        "$E2E_WORK/err.txt" || fail "no hint on the error output: $(cat "$E2E_WORK/err.txt")"
+    if ! grep -qF "'-odd-name.bmp'" "$E2E_WORK/err.txt" ||
+        ! grep -qF -- "vorunda -- -odd-name.bmp" "$E2E_WORK/err.txt"; then
+        fail "no hint on the error output: $(cat "$E2E_WORK/err.txt")"
+    fi
     [ ! -s "$E2E_WORK/out.txt" ] || fail "output besides the error: $(cat "$E2E_WORK/out.txt")"
 done
 [ -z "$(xdotool search --onlyvisible --name Vorunda 2>/dev/null || true)" ] ||
