@@ -320,6 +320,45 @@ private slots:
         QCOMPARE(differingPixels(window.shown(), started), 1);
     }
 
+    // The pixel the readouts name for a screen pixel is the one the box shows
+    // on that screen pixel, for every screen pixel along a row and a column,
+    // at the scales of 1.5 and 2: the box drawn at that scale against the
+    // positions Qt gives for its screen pixels (a screen pixel's own position
+    // divided by the scale).
+    void readoutsNameThePixelShownUnderTheHotspot_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+
+    void readoutsNameThePixelShownUnderTheHotspot() {
+        QFETCH(double, scale);
+        OpenedWindow window;
+        Form1& form = *window.form;
+        window.start();
+        QImage screen(form.picOne()->size() * scale, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(scale);
+        form.picOne()->render(&screen);
+        const QImage picture = window.shown();
+        // The inner area starts at a whole screen pixel at both scales.
+        const int origin = static_cast<int>(2 * scale);
+        for (int along = 0; along < 60 * scale; ++along) {
+            for (const QPoint screenPixel :
+                 {QPoint(origin + along, origin + 150), QPoint(origin + 150, origin + along)}) {
+                const QPointF at = QPointF(screenPixel - QPoint(origin, origin)) / scale;
+                sendToPicOne(form, QEvent::MouseMove, at);
+                const int x = form.labX1()->text().toInt();
+                const int y = form.labY1()->text().toInt();
+                QVERIFY2(screen.pixel(screenPixel) == picture.pixel(x, y),
+                         qPrintable(QStringLiteral("screen pixel %1, %2 read as %3, %4")
+                                        .arg(screenPixel.x())
+                                        .arg(screenPixel.y())
+                                        .arg(x)
+                                        .arg(y)));
+            }
+        }
+    }
+
     // A pointer that arrives straight over the picture counts at once, with
     // no move after it: the readouts follow it, and in the circle the
     // preview shows. Arriving on the border is arriving off the picture.
