@@ -25,6 +25,26 @@ std::optional<QString> fileFromCommandLine(const QStringList& arguments,
     return std::nullopt;
 }
 
+std::optional<QString> unknownOption(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            return std::nullopt;
+        }
+        if (argument.startsWith(QLatin1Char('-'))) {
+            return argument;
+        }
+    }
+    return std::nullopt;
+}
+
+QString unknownOptionMessage(const QString& option) {
+    return QStringLiteral("vorunda: 不明なオプション '%1' です。"
+                          "名前が '-' で始まるファイルを開くには、その前に -- を置いてください"
+                          "（例: vorunda -- %1）\n")
+        .arg(option);
+}
+
 int argumentsForQt(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {

@@ -22,6 +22,17 @@ namespace vorunda {
 std::optional<QString> fileFromCommandLine(const QStringList& arguments,
                                            const QString& currentFolder);
 
+// The first argument that looks like an option of the program's, among the
+// arguments as QApplication leaves them (Qt's own options already taken out)
+// before "--": the program has none, so such an argument is a mistake, often
+// a file whose name starts with "-". Nothing when there is none.
+std::optional<QString> unknownOption(const QStringList& arguments);
+
+// What the program says on its error output about `option` before it ends
+// with status 2, as command-line programs do: the option, and how to open a
+// file of that name.
+QString unknownOptionMessage(const QString& option);
+
 // How many of the program's `argc` arguments `argv` Qt may see: those before
 // the first "--". Qt takes its own options (-display, -reverse, ...) wherever
 // they stand among the arguments it is given, so that a file named after

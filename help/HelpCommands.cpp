@@ -16,19 +16,11 @@ QString helpFileBesideProgram() {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vorunda.hlp")));
 }
 
-HelpCommands::HelpCommands(QWidget& window) : window_(window) {}
+HelpCommands::HelpCommands(QWidget& window) : window_(window), helpFile_(helpFileBesideProgram()) {}
 
 HelpCommands::~HelpCommands() = default;
 
 void HelpCommands::ShowHelpContents() {
-    helpFile_ = helpFileBesideProgram();
-    PressHelpKey();
-}
-
-void HelpCommands::PressHelpKey() {
-    if (helpFile_.isEmpty()) {
-        return;
-    }
     if (helpWindow_ == nullptr) {
         helpWindow_ = new HelpWindow(&window_);
     }

@@ -11,10 +11,9 @@ class HelpWindow;
 // Help contents, About and Exit of the main window, and the help key F1. The
 // main window connects its menu items and the key to these.
 //
-// The application's help file setting is held here: empty at start, set to
-// "vorunda.hlp" in the program's folder by the first Help contents, and kept
-// for the rest of the run. F1 anywhere in the program opens the help on it,
-// and does nothing while it is still empty.
+// The application's help file setting is held here: "vorunda.hlp" in the
+// program's folder from the start, so that F1 anywhere in the program opens
+// the help at any time, before Help contents has been used as after it.
 class HelpCommands {
 public:
     // The help and About windows are children of `window`, and About is
@@ -27,10 +26,8 @@ public:
     // The application's help file setting.
     const QString& helpFile() const { return helpFile_; }
 
-    // Click of mnuMokuji: sets the help file and opens the help.
+    // Click of mnuMokuji, and F1: opens the help on the help file.
     void ShowHelpContents();
-    // F1: opens the help on the help file, if one has been set.
-    void PressHelpKey();
     // Click of mnuVersion: a fresh About window at its computed place, modal.
     void ShowAbout();
     // Click of mnuEnd: ends the program at once, asking nothing. (The main

@@ -3,6 +3,7 @@
 #include "resources/ProgramIcon.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -39,6 +40,14 @@ void HelpWindow::showContents(const QString& helpFile) {
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void HelpWindow::followLink(const QUrl& link) {

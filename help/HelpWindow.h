@@ -7,8 +7,8 @@ namespace vorunda {
 
 // The help viewer: a window of its own, not modal, that shows a help file (a
 // UTF-8 HTML document) from its contents. One instance serves the whole run;
-// closing it only hides it. A file that is missing or unreadable is reported
-// in the window itself, in Japanese, naming the file.
+// closing it (its close box, or Esc) only hides it. A file that is missing or unreadable is
+// reported in the window itself, in Japanese, naming the file.
 class HelpWindow : public QTextBrowser {
     Q_OBJECT
 
@@ -21,6 +21,10 @@ public:
 
     // The file last asked for, shown or reported missing.
     const QString& helpFile() const { return helpFile_; }
+
+protected:
+    // Esc closes the window, as it closes the program's other windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followLink(const QUrl& link);

@@ -163,7 +163,7 @@ void Form1::connectCommands() {
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     helpKey->setObjectName(QStringLiteral("helpKey"));
     helpKey->setContext(Qt::ApplicationShortcut);
-    connect(helpKey, &QShortcut::activated, this, [this] { help_->PressHelpKey(); });
+    connect(helpKey, &QShortcut::activated, this, [this] { help_->ShowHelpContents(); });
 }
 
 bool Form1::openFile(const QString& path) {
@@ -301,6 +301,8 @@ void Form1::takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEve
     BusyPointer busy;
     protocol_->EndSelection();
     ((*history_).*step)(*picOne_);
+    // What a third click would paint follows the picture the step left.
+    protocol_->StepUndoneOrReapplied();
     applyAvailability(*this, event);
 }
 

@@ -136,6 +136,12 @@ void Form1::layOutMenus() {
     mnuSaveu_ = makeAction(this, "mnuSaveu", QStringLiteral("上書き保存(&S)"));
     mnuSaven_ = makeAction(this, "mnuSaven", QStringLiteral("名前を付けて保存(&A)"));
     mnuEnd_ = makeAction(this, "mnuEnd", QStringLiteral("終了(&X)"));
+    // The desktop's usual keys, shown in the menu; an item that is greyed
+    // takes no key either.
+    mnuLoad_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuSaveu_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaven_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuEnd_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuFile_->addActions({mnuLoad_, mnuSaveu_, mnuSaven_, mnuEnd_});
     // Undo's opposite is not "やり直し": that word names going back to the
     // picture of the last Start.
@@ -169,7 +175,9 @@ void Form1::layOutMenus() {
     mnuHelp_->addActions({mnuMokuji_, mnuVersion_});
 
     // The client area is 5250 x 4065 twips below the menu bar. Nothing reacts
-    // to a resize: the controls keep their places.
+    // to a resize: the controls keep their places, and the window grows but
+    // never shrinks below them, so no control is ever cut off.
+    centralWidget()->setMinimumSize(px(5250), px(4065));
     resize(px(5250), px(4065) + bar->sizeHint().height());
 }
 

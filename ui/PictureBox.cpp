@@ -4,8 +4,10 @@
 #include "ui/ImagePixels.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace vorunda {
 
@@ -229,7 +231,9 @@ PreviewLayer& PictureBox::previewLayer(int index) {
 }
 
 void PictureBox::showPreview(std::optional<int> index) {
-    if (index != shownPreview_) {
+    // A layer asked for again was drawn anew (another stretch amount, another
+    // picture): the screen shows it now, though the index is the same.
+    if (index != shownPreview_ || index) {
         shownPreview_ = index;
         // Shown, never written: the picture itself is as it was.
         askRepaint(QRect(QPoint(0, 0), innerSize()));
@@ -281,8 +285,14 @@ void PictureBox::focusInEvent(QFocusEvent*) {}
 
 void PictureBox::focusOutEvent(QFocusEvent*) {}
 
-QPointF PictureBox::innerPosition(const QPointF& widgetPosition) const {
-    return widgetPosition - QPointF(contentsRect().topLeft());
+QPointF PictureBox::pixelUnderHotspot(const QPointF& widgetPosition) const {
+    const QPointF inner = widgetPosition - QPointF(contentsRect().topLeft());
+    // Whole numbers already at a screen scale of one. Above it a position
+    // falls within a picture pixel, and that pixel, the one the user sees
+    // under the pointer, is the one meant: the nearest whole number would be
+    // the next pixel from the lower or right half of this one. The floor of a
+    // coordinate is a whole real, still no integer.
+    return {std::floor(inner.x()), std::floor(inner.y())};
 }
 
 // The half-open area [0, W) x [0, H): a position on the border, or beyond the
@@ -292,7 +302,7 @@ bool PictureBox::isOnPicture(const QPointF& at) const {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = innerPosition(event->position());
+    const QPointF at = pixelUnderHotspot(event->position());
     if (!isOnPicture(at)) {
         return;
     }
@@ -301,12 +311,24 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = innerPosition(event->position());
+    reportPointer(*event);
+}
+
+// A pointer that arrives straight over the picture (from outside the window,
+// or as a menu or a dialog over it closes) is there, whether or not a move
+// follows: what the readouts and the preview show must not wait for one.
+void PictureBox::enterEvent(QEnterEvent* event) {
+    QFrame::enterEvent(event);
+    reportPointer(*event);
+}
+
+void PictureBox::reportPointer(const QSinglePointEvent& event) {
+    const QPointF at = pixelUnderHotspot(event.position());
     if (!isOnPicture(at)) {
         emit mouseLeave();
         return;
     }
-    emit mouseMove(event->buttons(), event->modifiers(), static_cast<float>(at.x()),
+    emit mouseMove(event.buttons(), event.modifiers(), static_cast<float>(at.x()),
                    static_cast<float>(at.y()));
 }
 

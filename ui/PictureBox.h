@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+class QSinglePointEvent;
+
 namespace vorunda {
 
 // The picture box picOne: a widget that keeps its own image and is the
@@ -72,7 +74,8 @@ public:
 
     // Preview layer 0 or 1, of the inner area's size.
     PreviewLayer& previewLayer(int index);
-    // Shows layer `index` in place of the kept image, or the kept image again.
+    // Shows layer `index` in place of the kept image, or the kept image again;
+    // a layer shown already is painted again, as it was drawn anew.
     void showPreview(std::optional<int> index);
     std::optional<int> shownPreview() const { return shownPreview_; }
 
@@ -90,10 +93,11 @@ public:
     PictureKey pictureKey() const { return {lineage_, innerSize(), shift_}; }
 
 signals:
-    // The pointer position in pixels of the inner area (whole numbers at a
-    // scale of one), for any mouse button. Only the inner area reports: the
-    // border is frame, so a press on it is no click and a move over it leaves
-    // the last position on the picture standing, as leaving the box does.
+    // The pixel of the inner area under the pointer's hotspot, as whole
+    // numbers at any screen scale, for any mouse button. Only the inner area
+    // reports: the border is frame, so a press on it is no click and a move
+    // over it leaves the last position on the picture standing, as leaving
+    // the box does. The pointer entering the box reports as a move.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
     // The pointer left the picture: it left the box, or moved onto the border.
@@ -108,6 +112,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     // The box looks the same with and without the keyboard focus, so gaining
     // or losing it asks for no repaint (a plain widget repaints itself whole
@@ -135,8 +140,13 @@ private:
     // drawn and filling new pixels with the background. A hidden widget gets
     // its resize event only when shown, so every write checks this first.
     void fitImageToInnerArea();
-    QPointF innerPosition(const QPointF& widgetPosition) const;
-    bool isOnPicture(const QPointF& innerPosition) const;
+    // The picture pixel whose area holds a widget position, in whole pixels
+    // of the inner area.
+    QPointF pixelUnderHotspot(const QPointF& widgetPosition) const;
+    bool isOnPicture(const QPointF& pixel) const;
+    // A move or an enter: the pixel under the pointer, or the pointer off the
+    // picture.
+    void reportPointer(const QSinglePointEvent& event);
 
     // The kept image starts a lineage of its own.
     void newLineage();

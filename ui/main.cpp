@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -14,6 +15,12 @@ int main(int argc, char* argv[]) {
     int qtArgumentCount = vorunda::argumentsForQt(argc, argv);
     const std::unique_ptr<QApplication> application =
         vorunda::makeApplication(qtArgumentCount, argv);
+    // Qt took its own options out; any other is no option of the program's.
+    // It is told before any window shows, and nothing opens.
+    if (const auto option = vorunda::unknownOption(QApplication::arguments())) {
+        std::fputs(vorunda::unknownOptionMessage(*option).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     // Where the desktop's settings store keeps the program's few settings.
     QApplication::setOrganizationName(QStringLiteral("Vorunda"));
     QApplication::setApplicationName(QStringLiteral("vorunda"));

@@ -404,3 +404,13 @@ save_picture_as() {
 expected_picture() {
     "${PICTURE_TOOL:?the picture tool}" expect "$@" || fail "cannot compute the expected picture $2"
 }
+
+# The usual start: the distinct picture of $1 x $2 pixels made as `picture`,
+# the display and the program started, and the picture opened through Open.
+start_with_picture() {
+    picture="$E2E_WORK/picture.bmp"
+    "$PICTURE_TOOL" make "$picture" "$1" "$2"
+    start_display
+    start_program
+    open_picture "$picture"
+}

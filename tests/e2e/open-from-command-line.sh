@@ -4,7 +4,10 @@
 # opens at start-up: the title shows its full path, the box its top-left part,
 # and Start works on it. A file that is no picture is told in a message box
 # (its text is checked offscreen: Qt's message box offers no copy here); the
-# program goes on running with nothing open, and Open works as ever.
+# program goes on running with nothing open, and Open works as ever. A name
+# that looks like an option is refused on the error output with exit status 2
+# and a hint about "--", Qt's own options in front of it or not, and after
+# "--" the same name opens.
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/e2e-lib.sh"
 
@@ -51,3 +54,28 @@ expect_picture "$E2E_WORK/blank.png" "the empty picture box"
 cp "$picture" "$E2E_WORK/picture.bmp"
 open_picture "$E2E_WORK/picture.bmp"
 expect_picture "$E2E_WORK/top-left.png" "the picture opened after the message"
+
+step "vorunda -odd-name.bmp: refused with a hint, exit status 2, no window"
+end_program
+odd="$E2E_WORK/-odd-name.bmp"
+cp "$picture" "$odd"
+cd "$E2E_WORK"
+for qt_options in "" "-platform offscreen" "-platform xcb -reverse"; do
+    status=0
+    # shellcheck disable=SC2086 # the options are words
+    timeout 30 "$VORUNDA" $qt_options -odd-name.bmp >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt" ||
+        status=$?
+    [ "$status" -eq 2 ] || fail "'vorunda $qt_options -odd-name.bmp' ended with status $status"
+    if ! grep -qF "'-odd-name.bmp'" "$E2E_WORK/err.txt" ||
+        ! grep -qF -- "vorunda -- -odd-name.bmp" "$E2E_WORK/err.txt"; then
+        fail "no hint on the error output: $(cat "$E2E_WORK/err.txt")"
+    fi
+    [ ! -s "$E2E_WORK/out.txt" ] || fail "output besides the error: $(cat "$E2E_WORK/out.txt")"
+done
+[ -z "$(xdotool search --onlyvisible --name Vorunda 2>/dev/null || true)" ] ||
+    fail "a window showed for an unknown option"
+
+step "vorunda -- -odd-name.bmp opens it"
+start_program_titled "$odd- Vorunda" "$VORUNDA" -- -odd-name.bmp
+cd - >/dev/null
+expect_picture "$E2E_WORK/top-left.png" "the picture whose name starts with -"

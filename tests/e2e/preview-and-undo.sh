@@ -8,12 +8,7 @@
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/e2e-lib.sh"
 
-picture="$E2E_WORK/picture.bmp"
-"$PICTURE_TOOL" make "$picture" 240 250
-
-start_display
-start_program
-open_picture "$picture"
+start_with_picture 240 250
 opened="$E2E_WORK/opened.png"
 expected_picture "$picture" "$opened"
 expect_picture "$opened" "the opened picture"

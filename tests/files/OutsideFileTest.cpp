@@ -48,6 +48,41 @@ private slots:
         QCOMPARE(named.has_value(), !file.isEmpty());
     }
 
+    // Qt has taken its own options out: any other argument before "--" that
+    // starts with "-" is no option of the program's, and is reported.
+    void unknownOption_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("option"); // empty: none
+        const QString program = QStringLiteral("vorunda");
+        QTest::newRow("a file") << QStringList{program, "a.bmp"} << QString();
+        QTest::newRow("no argument") << QStringList{program} << QString();
+        QTest::newRow("a name that looks like an option")
+            << QStringList{program, "-odd-name.bmp"} << QStringLiteral("-odd-name.bmp");
+        QTest::newRow("after a file")
+            << QStringList{program, "a.bmp", "--verbose"} << QStringLiteral("--verbose");
+        QTest::newRow("a lone dash") << QStringList{program, "-"} << QStringLiteral("-");
+        QTest::newRow("the first of two")
+            << QStringList{program, "-x", "-y"} << QStringLiteral("-x");
+        QTest::newRow("names after --")
+            << QStringList{program, "--", "-odd-name.bmp", "--"} << QString();
+        QTest::newRow("before --, not after")
+            << QStringList{program, "-x", "--", "-y"} << QStringLiteral("-x");
+    }
+
+    void unknownOption() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, option);
+        const std::optional<QString> unknown = vorunda::unknownOption(arguments);
+        QCOMPARE(unknown.value_or(QString()), option);
+        QCOMPARE(unknown.has_value(), !option.isEmpty());
+        if (unknown) {
+            const QString message = vorunda::unknownOptionMessage(*unknown);
+            QVERIFY2(message.contains("'" + option + "'"), qPrintable(message));
+            QVERIFY2(message.contains("vorunda -- " + option), qPrintable(message));
+            QVERIFY(message.endsWith('\n'));
+        }
+    }
+
     // Qt takes its own options wherever they stand among the arguments it
     // sees: it sees none after "--", and those name files, whatever they look
     // like.

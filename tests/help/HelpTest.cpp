@@ -80,7 +80,7 @@ private slots:
 
     void helpFileMissingIsReportedInTheHelpWindow();
     void helpFilePresentIsShownFromItsContents();
-    void helpKeyWorksOnlyAfterHelpContents();
+    void helpKeyOpensTheHelpAndEscClosesIt();
     void helpWindowDoesNotKeepTheProgramAlive();
 
     void exitEndsTheProgramInTheMiddleOfASelection();
@@ -241,25 +241,33 @@ void HelpTest::helpFilePresentIsShownFromItsContents() {
     QCOMPARE(help->verticalScrollBar()->value(), 0);
 }
 
-// F1 is the help key, but only once Help contents has named the help file.
-void HelpTest::helpKeyWorksOnlyAfterHelpContents() {
+// F1 opens the help at any time, Help contents used or not, from the main
+// window and from the help window itself; Esc closes the help window, and
+// only it.
+void HelpTest::helpKeyOpensTheHelpAndEscClosesIt() {
     QVERIFY(QFile::copy(QStringLiteral(VORUNDA_HELP_SOURCE), helpFileBesideTest()));
     auto form = shownForm();
 
     QTest::keyClick(form.get(), Qt::Key_F1);
-    QCOMPARE(helpWindowOf(*form), nullptr);
-
-    form->mnuMokuji()->trigger();
     HelpWindow* help = helpWindowOf(*form);
     QVERIFY(help != nullptr);
-    help->close();
+    QVERIFY(help->isVisible());
+    QCOMPARE(firstHeading(*help), QStringLiteral("Vorunda の使い方"));
+
+    QTest::keyClick(help, Qt::Key_Escape);
     QVERIFY(!help->isVisible());
+    QVERIFY(form->isVisible());
 
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
     QVERIFY(help->isVisible());
-    QCOMPARE(firstHeading(*help), QStringLiteral("Vorunda の使い方"));
+    QCOMPARE(form->findChildren<HelpWindow*>().size(), 1);
+    // Esc with a modifier is no Esc; F1 in the help window keeps it open.
+    QTest::keyClick(help, Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(help->isVisible());
+    QTest::keyClick(help, Qt::Key_F1);
+    QVERIFY(help->isVisible());
 }
 
 // Closing the main window ends the program even while the help is open.

@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -40,6 +42,26 @@ bool panButtonsEnabled(const Form1& form) {
 bool panButtonsDisabled(const Form1& form) {
     return !form.cmdUe()->isEnabled() && !form.cmdSita()->isEnabled() &&
            !form.cmdHidari()->isEnabled() && !form.cmdMigi()->isEnabled();
+}
+
+// A mouse event at `at` in picOne's inner area, fractions kept, as Qt makes
+// them on a scaled screen.
+void sendToPicOne(Form1& form, QEvent::Type type, QPointF at) {
+    PictureBox* box = form.picOne();
+    const QPointF local = at + QPointF(box->contentsRect().topLeft());
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+    QMouseEvent event(type, local, box->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(box, &event);
+}
+
+// The pointer arriving over picOne at `at` of its inner area.
+void enterPicOne(Form1& form, QPointF at) {
+    PictureBox* box = form.picOne();
+    const QPointF local = at + QPointF(box->contentsRect().topLeft());
+    QEnterEvent event(local, local, box->mapToGlobal(local));
+    QApplication::sendEvent(box, &event);
 }
 
 } // namespace
@@ -260,6 +282,107 @@ private slots:
         QVERIFY(form.mnuStart()->isEnabled());
         QVERIFY(!form.mnuYarinaosi()->isEnabled());
         QVERIFY(panButtonsEnabled(form));
+    }
+
+    // Above a screen scale of one, Qt gives positions in fractions of a
+    // picture pixel. A click marks, and the readouts show, the pixel whose
+    // area holds the pointer's hotspot, the one the user sees under it, never
+    // the next one from its lower or right half. The rows are positions Qt
+    // gives at scale 2 and 1.5 (screen pixel 115 is 57.5 at scale 2).
+    void clicksMarkThePixelUnderTheHotspot_data() {
+        QTest::addColumn<QPointF>("at"); // in the inner area
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("scale 1") << QPointF(57, 81) << QPoint(57, 81);
+        QTest::newRow("scale 2, lower right half") << QPointF(57.5, 81.5) << QPoint(57, 81);
+        QTest::newRow("scale 1.5, two thirds in") << QPointF(85 / 1.5, 121 / 1.5) << QPoint(56, 80);
+        QTest::newRow("scale 1.5, one third in")
+            << QPointF(170 / 1.5, 242 / 1.5) << QPoint(113, 161);
+    }
+
+    void clicksMarkThePixelUnderTheHotspot() {
+        QFETCH(QPointF, at);
+        QFETCH(QPoint, pixel);
+        OpenedWindow window;
+        Form1& form = *window.form;
+        window.start();
+        const QImage started = window.shown();
+
+        sendToPicOne(form, QEvent::MouseMove, at);
+        QCOMPARE(form.labX1()->text(), QString::number(pixel.x()));
+        QCOMPARE(form.labY1()->text(), QString::number(pixel.y()));
+        sendToPicOne(form, QEvent::MouseButtonPress, at);
+        sendToPicOne(form, QEvent::MouseButtonRelease, at);
+        QCOMPARE(window.selection().clickStage, ClickStage::WaitingSecondEnd);
+        QCOMPARE(form.labX1()->text(), QString::number(pixel.x()));
+        QCOMPARE(form.labY1()->text(), QString::number(pixel.y()));
+        // The first end's dot is on that pixel, and on no other.
+        QCOMPARE(colorAt(window.shown(), pixel.x(), pixel.y()), MARKER_BLUE);
+        QCOMPARE(differingPixels(window.shown(), started), 1);
+    }
+
+    // The pixel the readouts name for a screen pixel is the one the box shows
+    // on that screen pixel, for every screen pixel along a row and a column,
+    // at the scales of 1.5 and 2: the box drawn at that scale against the
+    // positions Qt gives for its screen pixels (a screen pixel's own position
+    // divided by the scale).
+    void readoutsNameThePixelShownUnderTheHotspot_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+
+    void readoutsNameThePixelShownUnderTheHotspot() {
+        QFETCH(double, scale);
+        OpenedWindow window;
+        Form1& form = *window.form;
+        window.start();
+        QImage screen(form.picOne()->size() * scale, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(scale);
+        form.picOne()->render(&screen);
+        const QImage picture = window.shown();
+        // The inner area starts at a whole screen pixel at both scales.
+        const int origin = static_cast<int>(2 * scale);
+        for (int along = 0; along < 60 * scale; ++along) {
+            for (const QPoint screenPixel :
+                 {QPoint(origin + along, origin + 150), QPoint(origin + 150, origin + along)}) {
+                const QPointF at = QPointF(screenPixel - QPoint(origin, origin)) / scale;
+                sendToPicOne(form, QEvent::MouseMove, at);
+                const int x = form.labX1()->text().toInt();
+                const int y = form.labY1()->text().toInt();
+                QVERIFY2(screen.pixel(screenPixel) == picture.pixel(x, y),
+                         qPrintable(QStringLiteral("screen pixel %1, %2 read as %3, %4")
+                                        .arg(screenPixel.x())
+                                        .arg(screenPixel.y())
+                                        .arg(x)
+                                        .arg(y)));
+            }
+        }
+    }
+
+    // A pointer that arrives straight over the picture counts at once, with
+    // no move after it: the readouts follow it, and in the circle the
+    // preview shows. Arriving on the border is arriving off the picture.
+    void pointerArrivingOverThePictureCountsWithoutAMove() {
+        OpenedWindow window;
+        Form1& form = *window.form;
+        window.start();
+        enterPicOne(form, QPointF(50, 60));
+        QCOMPARE(form.labX1()->text(), QStringLiteral("50"));
+        QCOMPARE(form.labY1()->text(), QStringLiteral("60"));
+
+        window.click(60, 60);
+        window.click(120, 140);
+        QCOMPARE(window.selection().clickStage, ClickStage::WaitingHalf);
+        window.move(200, 20); // outside the circle
+        QCOMPARE(form.picOne()->shownPreview(), std::nullopt);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(form.picOne(), &leave);
+        enterPicOne(form, QPointF(100, 90));
+        QVERIFY(form.picOne()->shownPreview().has_value());
+        QApplication::sendEvent(form.picOne(), &leave);
+        QCOMPARE(form.picOne()->shownPreview(), std::nullopt);
+        enterPicOne(form, QPointF(-1, 90));
+        QCOMPARE(form.picOne()->shownPreview(), std::nullopt);
     }
 };
 

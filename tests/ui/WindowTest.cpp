@@ -231,10 +231,12 @@ private slots:
         };
         for (QMenu* menu : {form.mnuFile(), form.mnuHelp()}) {
             for (QAction* action : menu->actions()) {
-                QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
                 QVERIFY(!action->isCheckable());
                 QVERIFY(!action->isSeparator());
             }
+        }
+        for (QAction* action : form.mnuHelp()->actions()) {
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
         }
         QCOMPARE(captions(form.mnuFile()),
                  QStringList({"mnuLoad=開く(&O)", "mnuSaveu=上書き保存(&S)",
@@ -243,6 +245,53 @@ private slots:
                  QStringList({"mnuMokuji=目次(&C)", "mnuVersion=バージョン情報(&V)"}));
         QCOMPARE(form.mnuStart()->objectName(), QStringLiteral("mnuStart"));
         QCOMPARE(form.mnuYarinaosi()->objectName(), QStringLiteral("mnuYarinaosi"));
+    }
+
+    // The desktop's usual keys of the File menu, shown beside their items,
+    // trigger them only while they are enabled. The commands themselves are
+    // cut off here: each row is about its key.
+    void fileMenuKeys_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("開く") << "mnuLoad" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("上書き保存") << "mnuSaveu" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("名前を付けて保存")
+            << "mnuSaven" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        QTest::newRow("終了") << "mnuEnd" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    }
+
+    void fileMenuKeys() {
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, key);
+        auto form = shownForm();
+        auto* action = form->findChild<QAction*>(item);
+        QVERIFY(action != nullptr);
+        QCOMPARE(action->shortcut(), key);
+        QObject::disconnect(action, &QAction::triggered, form.get(), nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+
+        for (const bool enabled : {false, true}) {
+            action->setEnabled(enabled);
+            QTest::keySequence(form->picOne(), key);
+            QCOMPARE(triggered.count(), enabled ? 1 : 0);
+        }
+        // Any other File key leaves it alone.
+        QTest::keyClick(form->picOne(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+    }
+
+    // The window grows, moving and scaling nothing, but never shrinks below
+    // its laid-out size, which would cut its controls off.
+    void windowNeverShrinksBelowItsLayout() {
+        auto form = shownForm();
+        const QSize laidOut = form->size();
+        const QRect box = form->picOne()->geometry();
+        QCOMPARE(form->minimumSize(), laidOut);
+        form->resize(120, 90);
+        QCOMPARE(form->size(), laidOut);
+        form->resize(laidOut + QSize(200, 100));
+        QCOMPARE(form->size(), laidOut + QSize(200, 100));
+        QCOMPARE(form->picOne()->geometry(), box);
     }
 
     // Each row starts from start-up and applies its events in turn.

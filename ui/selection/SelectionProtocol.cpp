@@ -132,6 +132,10 @@ void SelectionProtocol::GridsCaptured() {
     preview_.forget();
 }
 
+void SelectionProtocol::StepUndoneOrReapplied() {
+    preview_.forget();
+}
+
 void SelectionProtocol::MouseDown(float x, float y) {
     // A position that is no finite number names no pixel. Left to the steps,
     // it would pass the second end's distance test (a NaN compares false) and

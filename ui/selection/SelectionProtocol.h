@@ -48,11 +48,13 @@ public:
     void PictureReplaced();
 
     // The preview of the third click: on or off, shown again at once for a
-    // new stretch amount, and forgotten when the grids are captured anew
-    // (an Open, or an Open given an empty name).
+    // new stretch amount, and worked out anew when the grids are captured
+    // anew (an Open, or an Open given an empty name) or a step of the history
+    // was undone or taken again, at the pointer's last position.
     void SetPreviewOn(bool on);
     void StretchChanged();
     void GridsCaptured();
+    void StepUndoneOrReapplied();
     const SqueezePreview& preview() const { return preview_; }
 
     // The steps of the three clicks; each says whether it accepted the click.

@@ -33,7 +33,9 @@ public:
     // on again. nullptr: this view shows no previews.
     virtual PictureSurface* previewLayer(SqueezeHalf) { return nullptr; }
     // Shows the layer of `half` in place of the picture, or, given nothing,
-    // the picture again.
+    // the picture again. Called again for the half shown when its layer was
+    // drawn anew (another stretch amount, another picture): the view then
+    // shows the layer as it is now.
     virtual void showPreview(std::optional<SqueezeHalf>) {}
     // A third click is about to paint the squeezed circle within `square`, the
     // dots already cleared: the pixels there are those the squeeze replaces.

@@ -40,7 +40,7 @@ void SqueezePreview::hide() {
 
 void SqueezePreview::forget() {
     drawn_ = {};
-    hide();
+    update();
 }
 
 void SqueezePreview::update() {
@@ -57,7 +57,9 @@ void SqueezePreview::update() {
         return;
     }
     if (redrawn) {
-        shown_.reset(); // the layer changed under the view: show it again
+        // The layer changed under the view, though the half may be the one
+        // shown: the view is told again, and shows the new layer at once.
+        shown_.reset();
     }
     show(half);
 }

@@ -19,12 +19,19 @@ namespace vorunda {
 // half. The picture itself is never written: what the view shows comes from
 // a layer of its own (SelectionView::previewLayer).
 //
+// What is shown is what a click at the pointer would paint at every moment:
+// each change of what the click would paint (a move, a new stretch amount, the
+// stage, the picture under the selection) shows at once, with the pointer
+// where it was last reported.
+//
 // Each half is worked out once per selection and stretch amount, on first
 // need, by the third click's own steps (SqueezeSteps.h) on an engine state of
 // its own seeded from the window's, so a click there paints exactly the
 // layer's pixels and the window's state is untouched. Once worked out, a move
 // within a half calls nothing, and a move into the other half only shows the
-// other layer; neither allocates.
+// other layer; neither allocates. A new stretch amount works out again only
+// the half under the pointer; the other half's layer, made for another
+// amount, is made again when the pointer goes there.
 class SqueezePreview {
 public:
     SqueezePreview(const ProgramState& state, const PictureSurface& picture, SelectionView& view);
@@ -43,9 +50,9 @@ public:
     void update();
     // Shows the picture until the next update.
     void hide();
-    // The halves worked out so far no longer hold (a new selection, or the
-    // grids captured again): shows the picture, and works them out anew on
-    // the next need.
+    // The halves worked out so far no longer hold (a new selection, the grids
+    // captured again, a step undone or taken again): each is worked out anew
+    // on its next need, the one under the pointer at once.
     void forget();
 
     // The half shown, if any.

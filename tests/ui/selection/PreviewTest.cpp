@@ -150,25 +150,51 @@ TEST_F(Preview, EndsWithTheStageAndCanBeTurnedOff) {
     EXPECT_EQ(session.view.shown, std::nullopt);
 }
 
-// The grids captured anew (an Open during the selection) make the halves
-// worked out so far stale.
-TEST_F(Preview, IsWorkedOutAnewAfterTheGridsAreCaptured) {
+// The picture under the selection changed (an Open during the selection, its
+// grids captured anew; a step of the history undone or taken again): the
+// halves worked out so far are stale, and the pointer resting in the circle
+// shows the new picture's squeeze at once, with no move to wait for.
+class PictureChangedUnderThePreview : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { select(session, circle); }
+
+    const Selection circle{106, 106, 60, 30};
+    PreviewSession session{7};
+};
+
+TEST_P(PictureChangedUnderThePreview, ShowsTheNewSqueezeAtOnce) {
+    const bool gridsCaptured = GetParam();
     const Point one = circle.inHalf(1);
+    const Point other = circle.inHalf(-1);
+    session.protocol.MouseMove(other.x, other.y);
     session.protocol.MouseMove(one.x, one.y);
-    EXPECT_EQ(session.view.drawings(), 1);
+    EXPECT_EQ(session.view.drawings(), 2);
     for (int y = 0; y < BOX_H; ++y) {
         for (int x = 0; x < BOX_W; ++x) {
             session.surface.at(x, y) = makeColor(x % 7, y % 5, 9);
         }
     }
     session.protocol.PictureReplaced();
-    capture(session.surface, session.state->engine.origGrid, session.state->engine.workGrid);
-    session.protocol.GridsCaptured();
-    EXPECT_EQ(session.view.shown, std::nullopt);
-    session.protocol.MouseMove(one.x, one.y);
-    EXPECT_EQ(session.view.drawings(), 2);
+    if (gridsCaptured) {
+        capture(session.surface, session.state->engine.origGrid, session.state->engine.workGrid);
+        session.protocol.GridsCaptured();
+    } else {
+        session.protocol.StepUndoneOrReapplied();
+    }
+    // Only the half under the pointer is worked out now.
+    EXPECT_EQ(session.view.drawings(), 3);
+    ASSERT_TRUE(session.view.shown);
     EXPECT_EQ(differingPixels(session.view.layer(*session.view.shown), clickedAt(session, one)), 0);
+    session.protocol.MouseMove(other.x, other.y);
+    EXPECT_EQ(session.view.drawings(), 4);
+    EXPECT_EQ(differingPixels(session.view.layer(*session.view.shown), clickedAt(session, other)),
+              0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hooks, PictureChangedUnderThePreview, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "GridsCaptured" : "StepUndoneOrReapplied";
+                         });
 
 } // namespace
 } // namespace vorunda::test
