@@ -48,11 +48,15 @@ QStringList CommonDialog1::nameFiltersOf(const QString& filter) {
     // is dropped, as it selects nothing.
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
-        const QString patterns =
-            parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-        const QString listed = QStringLiteral("(%1)").arg(patterns);
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QString listed = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+        // Qt reads the patterns from the parentheses, apart by blanks only.
+        const QString listedWithSemicolons =
+            QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(';')));
         if (description.endsWith(listed)) {
             nameFilters << description;
+        } else if (description.endsWith(listedWithSemicolons)) {
+            nameFilters << description.chopped(listedWithSemicolons.size()) + listed;
         } else if (description.isEmpty()) {
             nameFilters << listed;
         } else {

@@ -52,7 +52,8 @@ public:
 
     // The filter turned into Qt's name filters, one "description (patterns)"
     // entry per pair. A description that already ends with its patterns in
-    // parentheses is kept as it is.
+    // parentheses is kept as it is, its ";" between them turned into the
+    // blanks Qt reads.
     static QStringList nameFiltersOf(const QString& filter);
 
 private:

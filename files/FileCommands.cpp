@@ -16,6 +16,12 @@ QString shownPath(const QString& path) {
 
 } // namespace
 
+QString openFilter() {
+    const QString pictures = READABLE_PICTURE_PATTERNS.join(QLatin1Char(';'));
+    return QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp|画像ファイル (%1)|%1|すべてのファイル (*)|*")
+        .arg(pictures);
+}
+
 FileCommands::FileCommands(CommonDialog1& dialog, QWidget& window, ReadWorker& reader)
     : dialog_(dialog), window_(window), readWorker_(reader) {}
 
@@ -23,7 +29,7 @@ OpenResult FileCommands::Open(QSize shownArea) {
     // Save As may have left its own filter, with PNG: an Open that opens
     // nothing leaves it as it was, as it leaves the name.
     const QString previousFilter = dialog_.filter;
-    dialog_.filter = BITMAP_FILTER;
+    dialog_.filter = openFilter();
     const QString previousName = dialog_.fileName;
     if (!dialog_.showOpen(&window_)) {
         dialog_.filter = previousFilter;

@@ -74,8 +74,9 @@ private:
     SaveFormat savedFormat_ = SaveFormat::Bitmap; // what Save writes
 };
 
-// The filter the Open dialog offers: Windows bitmaps. (Save As offers
+// The filter the Open dialog offers: Windows bitmaps first and selected, then
+// every picture the reader opens, then all files. (Save As offers
 // SAVE_FILTER, bitmaps and PNG.)
-inline const QString BITMAP_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+QString openFilter();
 
 } // namespace vorunda

@@ -9,6 +9,7 @@ set(VORUNDA_READER_SOURCES
     JpegDecoder.cpp
     JpegFacts.cpp
     JpegPicture.cpp
+    PictureOrientation.cpp
     PictureFile.cpp
     PictureReader.cpp
     PngChunks.cpp
