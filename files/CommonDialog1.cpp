@@ -19,8 +19,8 @@ bool CommonDialog1::showOpen(QWidget* parent) {
 bool CommonDialog1::showSave(QWidget* parent) {
     const bool confirmOverwrite = (options & OVERWRITE_PROMPT) != 0;
     qsizetype index = filterIndex - 1;
-    const std::optional<QString> chosen =
-        prompts_->askSaveFileName(parent, fileName, nameFiltersOf(filter), confirmOverwrite, index);
+    const std::optional<QString> chosen = prompts_->askSaveFileName(
+        parent, fileName, initialFolder, nameFiltersOf(filter), confirmOverwrite, index);
     if (!chosen) {
         return false;
     }
@@ -35,6 +35,10 @@ void CommonDialog1::warn(QWidget* parent, const QString& message) {
 
 SaveChangesAnswer CommonDialog1::askSaveChanges(QWidget* parent, const QString& question) {
     return prompts_->askSaveChanges(parent, question);
+}
+
+bool CommonDialog1::askOverwrite(QWidget* parent, const QString& question) {
+    return prompts_->askOverwrite(parent, question);
 }
 
 void CommonDialog1::setPrompts(std::unique_ptr<FilePrompts> prompts) {

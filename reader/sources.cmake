@@ -12,6 +12,7 @@ set(VORUNDA_READER_SOURCES
     PictureOrientation.cpp
     PictureFile.cpp
     PictureReader.cpp
+    PictureSize.cpp
     PngChunks.cpp
     PngDecoder.cpp
     PngRows.cpp
