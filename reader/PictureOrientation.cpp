@@ -145,33 +145,42 @@ PictureOrientation jpegOrientation(ByteSource& file) {
     return PictureOrientation::Normal;
 }
 
+namespace {
+
+// The corner of the stored picture that turns into the top-left one.
+struct StoredCorner {
+    bool right = false;
+    bool bottom = false;
+};
+
+StoredCorner cornerShownFirst(PictureOrientation orientation) {
+    switch (orientation) {
+    case PictureOrientation::Normal:
+    case PictureOrientation::Transposed:
+        return {false, false};
+    case PictureOrientation::Mirrored:
+    case PictureOrientation::TurnedLeft:
+        return {true, false};
+    case PictureOrientation::UpsideDown:
+    case PictureOrientation::Transversed:
+        return {true, true};
+    case PictureOrientation::Flipped:
+    case PictureOrientation::TurnedRight:
+        return {false, true};
+    }
+    return {};
+}
+
+} // namespace
+
 QRect storedPartShown(QSize stored, QSize box, PictureOrientation orientation) {
     const bool sideways = turnsSideways(orientation);
     const int width = std::min(stored.width(), std::max(sideways ? box.height() : box.width(), 0));
     const int height =
         std::min(stored.height(), std::max(sideways ? box.width() : box.height(), 0));
-    bool fromRight = false;
-    bool fromBottom = false;
-    switch (orientation) {
-    case PictureOrientation::Normal:
-    case PictureOrientation::Transposed:
-        break;
-    case PictureOrientation::Mirrored:
-    case PictureOrientation::TurnedLeft:
-        fromRight = true;
-        break;
-    case PictureOrientation::UpsideDown:
-    case PictureOrientation::Transversed:
-        fromRight = true;
-        fromBottom = true;
-        break;
-    case PictureOrientation::Flipped:
-    case PictureOrientation::TurnedRight:
-        fromBottom = true;
-        break;
-    }
-    return QRect(fromRight ? stored.width() - width : 0, fromBottom ? stored.height() - height : 0,
-                 width, height);
+    const StoredCorner corner = cornerShownFirst(orientation);
+    return QRect(corner.right ? stored.width() - width : 0,
+                 corner.bottom ? stored.height() - height : 0, width, height);
 }
 
 QImage turned(const QImage& part, PictureOrientation orientation) {
@@ -183,6 +192,7 @@ QImage turned(const QImage& part, PictureOrientation orientation) {
     const int w = from.width();
     const int h = from.height();
     const bool sideways = turnsSideways(orientation);
+    const StoredCorner corner = cornerShownFirst(orientation);
     QImage to(sideways ? h : w, sideways ? w : h, from.format());
     if (to.isNull()) {
         return to;
@@ -190,38 +200,16 @@ QImage turned(const QImage& part, PictureOrientation orientation) {
     for (int y = 0; y < to.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(to.scanLine(y));
         for (int x = 0; x < to.width(); ++x) {
-            // Where the shown pixel (x, y) lies in the stored part.
-            int sx = x;
-            int sy = y;
-            switch (orientation) {
-            case PictureOrientation::Normal:
-                break;
-            case PictureOrientation::Mirrored:
-                sx = w - 1 - x;
-                break;
-            case PictureOrientation::UpsideDown:
-                sx = w - 1 - x;
-                sy = h - 1 - y;
-                break;
-            case PictureOrientation::Flipped:
-                sy = h - 1 - y;
-                break;
-            case PictureOrientation::Transposed:
-                sx = y;
-                sy = x;
-                break;
-            case PictureOrientation::TurnedRight:
-                sx = y;
-                sy = h - 1 - x;
-                break;
-            case PictureOrientation::Transversed:
-                sx = w - 1 - y;
-                sy = h - 1 - x;
-                break;
-            case PictureOrientation::TurnedLeft:
-                sx = w - 1 - y;
-                sy = x;
-                break;
+            // Where the shown pixel (x, y) lies in the stored part: along
+            // the stored columns when the picture turns sideways, counted
+            // from the corner that is shown first.
+            int sx = sideways ? y : x;
+            int sy = sideways ? x : y;
+            if (corner.right) {
+                sx = w - 1 - sx;
+            }
+            if (corner.bottom) {
+                sy = h - 1 - sy;
             }
             row[x] = reinterpret_cast<const QRgb*>(from.constScanLine(sy))[sx];
         }
