@@ -19,8 +19,8 @@ bool CommonDialog1::showOpen(QWidget* parent) {
 bool CommonDialog1::showSave(QWidget* parent) {
     const bool confirmOverwrite = (options & OVERWRITE_PROMPT) != 0;
     qsizetype index = filterIndex - 1;
-    const std::optional<QString> chosen =
-        prompts_->askSaveFileName(parent, fileName, nameFiltersOf(filter), confirmOverwrite, index);
+    const std::optional<QString> chosen = prompts_->askSaveFileName(
+        parent, fileName, initialFolder, nameFiltersOf(filter), confirmOverwrite, index);
     if (!chosen) {
         return false;
     }
@@ -37,6 +37,10 @@ SaveChangesAnswer CommonDialog1::askSaveChanges(QWidget* parent, const QString& 
     return prompts_->askSaveChanges(parent, question);
 }
 
+bool CommonDialog1::askOverwrite(QWidget* parent, const QString& question) {
+    return prompts_->askOverwrite(parent, question);
+}
+
 void CommonDialog1::setPrompts(std::unique_ptr<FilePrompts> prompts) {
     prompts_ = std::move(prompts);
 }
@@ -48,11 +52,15 @@ QStringList CommonDialog1::nameFiltersOf(const QString& filter) {
     // is dropped, as it selects nothing.
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
-        const QString patterns =
-            parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-        const QString listed = QStringLiteral("(%1)").arg(patterns);
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QString listed = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+        // Qt reads the patterns from the parentheses, apart by blanks only.
+        const QString listedWithSemicolons =
+            QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(';')));
         if (description.endsWith(listed)) {
             nameFilters << description;
+        } else if (description.endsWith(listedWithSemicolons)) {
+            nameFilters << description.chopped(listedWithSemicolons.size()) + listed;
         } else if (description.isEmpty()) {
             nameFilters << listed;
         } else {

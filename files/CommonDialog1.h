@@ -33,6 +33,9 @@ public:
     // Which pair of the filter the Save As dialog shows selected, 1 the first;
     // after a name was chosen, the pair the user left selected.
     int filterIndex = 1;
+    // The folder the Save As dialog shows a relative file name in: that of
+    // the picture last opened or saved. Empty: Qt's default.
+    QString initialFolder;
 
     // Show the dialog, modal over `parent`, with the current file name proposed
     // and the filter as its list of types. When the user chooses a file its
@@ -45,6 +48,8 @@ public:
     void warn(QWidget* parent, const QString& message);
     // Asks whether to save changes before they are lost.
     SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& question);
+    // Asks whether to overwrite a file with less than it holds.
+    bool askOverwrite(QWidget* parent, const QString& question);
 
     // Replaces what the component shows (the dialogs and the warning); tests
     // put a stand-in here. The program keeps the real one.
@@ -52,7 +57,8 @@ public:
 
     // The filter turned into Qt's name filters, one "description (patterns)"
     // entry per pair. A description that already ends with its patterns in
-    // parentheses is kept as it is.
+    // parentheses is kept as it is, its ";" between them turned into the
+    // blanks Qt reads.
     static QStringList nameFiltersOf(const QString& filter);
 
 private:

@@ -3,8 +3,10 @@
 #include "files/BackgroundRead.h"
 #include "files/CommonDialog1.h"
 #include "reader/PictureReader.h"
+#include "reader/PictureSize.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vorunda {
 
@@ -14,7 +16,17 @@ QString shownPath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
 } // namespace
+
+QString openFilter() {
+    const QString pictures = READABLE_PICTURE_PATTERNS.join(QLatin1Char(';'));
+    return QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp|画像ファイル (%1)|%1|すべてのファイル (*)|*")
+        .arg(pictures);
+}
 
 FileCommands::FileCommands(CommonDialog1& dialog, QWidget& window, ReadWorker& reader)
     : dialog_(dialog), window_(window), readWorker_(reader) {}
@@ -23,7 +35,7 @@ OpenResult FileCommands::Open(QSize shownArea) {
     // Save As may have left its own filter, with PNG: an Open that opens
     // nothing leaves it as it was, as it leaves the name.
     const QString previousFilter = dialog_.filter;
-    dialog_.filter = BITMAP_FILTER;
+    dialog_.filter = openFilter();
     const QString previousName = dialog_.fileName;
     if (!dialog_.showOpen(&window_)) {
         dialog_.filter = previousFilter;
@@ -60,6 +72,7 @@ OpenResult FileCommands::OpenFile(const QString& path, QSize shownArea) {
         return {OpenResult::Outcome::NotRead, {}};
     }
     dialog_.fileName = path;
+    dialog_.initialFolder = folderOf(path);
     return {OpenResult::Outcome::Read, read.picture};
 }
 
@@ -72,23 +85,53 @@ bool FileCommands::SaveAs(const QImage& picture) {
     dialog_.filter = SAVE_FILTER;
     dialog_.filterIndex = 1; // the bitmap, as always before PNG was offered
 
-    // A file that could not be written counts as no choice at all: the
-    // previous name stays current, so Save keeps writing where it wrote before.
+    // A name refused, a cut the user went back from, or a file that could
+    // not be written count as no choice at all: the previous name stays
+    // current, so Save keeps writing where it wrote before.
     bool saved = dialog_.showSave(&window_);
-    const SaveFormat format = formatOfSave(dialog_.fileName, dialog_.filterIndex);
-    saved = saved && writePicture(picture, dialog_.fileName, format);
+    const SaveTarget target = saveTargetOf(dialog_.fileName, dialog_.filterIndex);
+    if (saved && !target.ok()) {
+        tellNotSaved(dialog_.fileName, target.refusal);
+        saved = false;
+    }
+    saved = saved && mayCut(picture, dialog_.fileName) &&
+            writePicture(picture, dialog_.fileName, target.format);
     if (!saved) {
         dialog_.fileName = previousName;
         dialog_.filter = previousFilter;
         dialog_.filterIndex = previousFilterIndex;
         return false;
     }
-    savedFormat_ = format;
+    savedFormat_ = target.format;
+    dialog_.initialFolder = folderOf(dialog_.fileName);
     return true;
 }
 
 bool FileCommands::Save(const QImage& picture) {
-    return writePicture(picture, dialog_.fileName, savedFormat_);
+    return mayCut(picture, dialog_.fileName) &&
+           writePicture(picture, dialog_.fileName, savedFormat_);
+}
+
+bool FileCommands::mayCut(const QImage& picture, const QString& path) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (cutAccepted_.contains(key)) {
+        return true;
+    }
+    const std::optional<QSize> onDisk = shownPictureSize(path);
+    if (!onDisk || (onDisk->width() <= picture.width() && onDisk->height() <= picture.height())) {
+        return true;
+    }
+    const QString question =
+        QStringLiteral("ファイル「%1」の画像は %2 x %3 ですが、保存されるのは表示されている"
+                       "左上の %4 x %5 だけです。残りは失われます。\n上書きしますか？")
+            .arg(shownPath(path), QString::number(onDisk->width()),
+                 QString::number(onDisk->height()), QString::number(picture.width()),
+                 QString::number(picture.height()));
+    if (!dialog_.askOverwrite(&window_, question)) {
+        return false;
+    }
+    cutAccepted_.insert(key);
+    return true;
 }
 
 bool FileCommands::writePicture(const QImage& picture, const QString& path, SaveFormat format) {
@@ -96,9 +139,14 @@ bool FileCommands::writePicture(const QImage& picture, const QString& path, Save
     if (outcome.ok()) {
         return true;
     }
-    dialog_.warn(&window_, QStringLiteral("ファイル「%1」に保存できませんでした。\n%2")
-                               .arg(shownPath(path), outcome.failure));
+    tellNotSaved(path, outcome.failure);
     return false;
+}
+
+void FileCommands::tellNotSaved(const QString& path, const QString& reason) {
+    dialog_.warn(
+        &window_,
+        QStringLiteral("ファイル「%1」に保存できませんでした。\n%2").arg(shownPath(path), reason));
 }
 
 } // namespace vorunda

@@ -4,6 +4,7 @@
 #include "files/SaveFormat.h"
 
 #include <QImage>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -56,8 +57,10 @@ public:
     OpenResult OpenFile(const QString& path, QSize shownArea);
     // Asks for a name and a type and writes `picture` under it: a Windows
     // bitmap, or PNG when that type was left selected or the name ends in
-    // ".png" (formatOfSave). Returns whether it was written; if not, the
-    // previous name, filter and type are current again.
+    // ".png"; a name of a picture format not written, or of a folder, is
+    // refused with the reason (saveTargetOf). The dialog starts in the folder
+    // of the picture last opened or saved. Returns whether it was written; if
+    // not, the previous name, filter and type are current again.
     bool SaveAs(const QImage& picture);
     // Writes `picture` again under the current name, in the format of the
     // last Save As that wrote. Returns whether it was written.
@@ -67,15 +70,23 @@ private:
     // Writes `picture` under `path`; tells the user and returns false when the
     // file could not be written.
     bool writePicture(const QImage& picture, const QString& path, SaveFormat format);
+    // Whether `picture` may be written over the file at `path`. A picture
+    // file there larger than `picture` would lose all but its top-left part:
+    // the user is asked first, once a file for the whole run.
+    bool mayCut(const QImage& picture, const QString& path);
+    // Tells the user that nothing was written under `path`, and why.
+    void tellNotSaved(const QString& path, const QString& reason);
 
     CommonDialog1& dialog_;
     QWidget& window_;
     ReadWorker& readWorker_;
     SaveFormat savedFormat_ = SaveFormat::Bitmap; // what Save writes
+    QSet<QString> cutAccepted_;                   // files the user agreed to cut, by absolute path
 };
 
-// The filter the Open dialog offers: Windows bitmaps. (Save As offers
+// The filter the Open dialog offers: Windows bitmaps first and selected, then
+// every picture the reader opens, then all files. (Save As offers
 // SAVE_FILTER, bitmaps and PNG.)
-inline const QString BITMAP_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+QString openFilter();
 
 } // namespace vorunda

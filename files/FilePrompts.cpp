@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace vorunda {
 
@@ -19,11 +20,30 @@ void useQtDialog(QFileDialog& dialog, NameOnlyIconProvider& icons) {
     dialog.setIconProvider(&icons);
 }
 
+// The extension of a type's first pattern ("*.bmp" gives "bmp"), or none
+// when it is no plain extension (all files).
+QString extensionOf(const QString& nameFilter) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const QString first = nameFilter.mid(open + 1).section(QLatin1Char(' '), 0, 0);
+    static const QRegularExpression plainExtension(QStringLiteral("^\\*\\.([A-Za-z0-9]+)\\)?$"));
+    const QRegularExpressionMatch match = plainExtension.match(first);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 std::optional<QString> runFileDialog(QFileDialog& dialog, const QString& proposedName,
                                      const QStringList& nameFilters, qsizetype filterIndex = 0) {
     dialog.setNameFilters(nameFilters);
     if (filterIndex > 0 && filterIndex < nameFilters.size()) {
         dialog.selectNameFilter(nameFilters[filterIndex]);
+    }
+    if (dialog.acceptMode() == QFileDialog::AcceptSave) {
+        // A name typed without an extension gets the selected type's, and
+        // follows the type while the user changes it.
+        dialog.setDefaultSuffix(extensionOf(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& nameFilter) {
+                             dialog.setDefaultSuffix(extensionOf(nameFilter));
+                         });
     }
     // A full path also moves the dialog to that file's folder.
     if (!proposedName.isEmpty()) {
@@ -52,12 +72,16 @@ std::optional<QString> QtFilePrompts::askOpenFileName(QWidget* parent, const QSt
 }
 
 std::optional<QString> QtFilePrompts::askSaveFileName(QWidget* parent, const QString& proposedName,
+                                                      const QString& folder,
                                                       const QStringList& nameFilters,
                                                       bool confirmOverwrite,
                                                       qsizetype& filterIndex) {
     NameOnlyIconProvider icons;
     QFileDialog dialog(parent);
     useQtDialog(dialog, icons);
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
@@ -91,6 +115,19 @@ SaveChangesAnswer QtFilePrompts::askSaveChanges(QWidget* parent, const QString& 
         return SaveChangesAnswer::DontSave;
     }
     return SaveChangesAnswer::Cancel;
+}
+
+bool QtFilePrompts::askOverwrite(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorunda"), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* overwrite =
+        box.addButton(QStringLiteral("上書きする(&O)"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    // What is lost cannot come back: only a deliberate click overwrites.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == overwrite;
 }
 
 } // namespace vorunda

@@ -32,11 +32,15 @@ public:
     virtual std::optional<QString> askOpenFileName(QWidget* parent, const QString& proposedName,
                                                    const QStringList& nameFilters) = 0;
 
-    // As above for the Save As dialog; with `confirmOverwrite` the dialog asks
-    // before it returns the name of a file that already exists. `filterIndex`
-    // (0 the first of `nameFilters`) is the type shown selected and, once a
-    // name is chosen, the type the user left selected.
+    // As above for the Save As dialog, which shows `folder` (when given)
+    // with a relative `proposedName` in it. With `confirmOverwrite` the dialog
+    // asks before it returns the name of a file that already exists.
+    // `filterIndex` (0 the first of `nameFilters`) is the type shown selected
+    // and, once a name is chosen, the type the user left selected. A name
+    // typed without an extension gets the selected type's, as desktop dialogs
+    // do; the name returned is the one to write.
     virtual std::optional<QString> askSaveFileName(QWidget* parent, const QString& proposedName,
+                                                   const QString& folder,
                                                    const QStringList& nameFilters,
                                                    bool confirmOverwrite,
                                                    qsizetype& filterIndex) = 0;
@@ -46,22 +50,25 @@ public:
 
     // Asks `question` with three answers: save, don't save, cancel.
     virtual SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& question) = 0;
+
+    // Asks `question` before a file is overwritten with less than it holds:
+    // true to overwrite it, false to go back with nothing written.
+    virtual bool askOverwrite(QWidget* parent, const QString& question) = 0;
 };
 
 // The real prompts: Qt's own (non-native, so they look and behave the same on
-// every desktop) file dialogs, a warning message box and a question box with
-// Japanese buttons. The program sets no
-// title, no initial folder and no default suffix: the dialogs use Qt's
-// defaults, and a name the user types comes back without an added extension.
+// every desktop) file dialogs, a warning message box and question boxes with
+// Japanese buttons. The program sets no title: the dialogs use Qt's.
 class QtFilePrompts : public FilePrompts {
 public:
     std::optional<QString> askOpenFileName(QWidget* parent, const QString& proposedName,
                                            const QStringList& nameFilters) override;
     std::optional<QString> askSaveFileName(QWidget* parent, const QString& proposedName,
-                                           const QStringList& nameFilters, bool confirmOverwrite,
-                                           qsizetype& filterIndex) override;
+                                           const QString& folder, const QStringList& nameFilters,
+                                           bool confirmOverwrite, qsizetype& filterIndex) override;
     void warn(QWidget* parent, const QString& message) override;
     SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& question) override;
+    bool askOverwrite(QWidget* parent, const QString& question) override;
 };
 
 } // namespace vorunda

@@ -158,10 +158,9 @@ bool readHeaders(Session& session, ByteSource& file, const std::stop_token& stop
 
 enum class RowsRead { All, Fault, Stopped };
 
-// Decodes the top `shownHeight` rows, their first `shownWidth` pixels each,
-// into `pixels` (rows `stride` bytes apart), then leaves the rest unread.
-RowsRead readRows(Session& session, std::uint8_t* pixels, std::size_t stride, int shownWidth,
-                  int shownHeight) {
+// Decodes the `part` of the stored picture into `pixels` (rows `stride`
+// bytes apart), then leaves the rest unread.
+RowsRead readRows(Session& session, std::uint8_t* pixels, std::size_t stride, QRect part) {
     jpeg_decompress_struct& info = session.info;
     if (setjmp(session.error.jump) != 0) {
         return session.progress.stopped ? RowsRead::Stopped : RowsRead::Fault;
@@ -172,19 +171,27 @@ RowsRead readRows(Session& session, std::uint8_t* pixels, std::size_t stride, in
     info.do_fancy_upsampling = TRUE;
     info.out_color_space = OPAQUE_RGB32;
     jpeg_start_decompress(&info);
-    // Upsampled colour near the right edge of a crop takes the edge's
-    // colour instead of its neighbour's: one unit more keeps the shown
-    // pixels what they are in the whole picture.
+    // Upsampled colour at either edge of a crop takes the edge's colour
+    // instead of its neighbour's: one unit more on each side keeps the shown
+    // pixels what they are in the whole picture. The library moves the left
+    // edge further left, to the unit's boundary.
     const JDIMENSION unit = JDIMENSION(info.max_h_samp_factor) * DCTSIZE;
-    JDIMENSION width = JDIMENSION(shownWidth) + unit;
+    const JDIMENSION partLeft = JDIMENSION(part.left());
+    const JDIMENSION partEnd = partLeft + JDIMENSION(part.width());
+    JDIMENSION left = partLeft > unit ? partLeft - unit : 0;
+    JDIMENSION width = std::min<JDIMENSION>(partEnd + unit, info.output_width) - left;
     if (width < info.output_width) {
-        JDIMENSION left = 0;
         jpeg_crop_scanline(&info, &left, &width);
+    } else {
+        left = 0;
     }
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * 4, 1);
-    const std::size_t rowBytes = std::size_t(shownWidth) * 4;
-    while (info.output_scanline < JDIMENSION(shownHeight)) {
+    const std::size_t rowBytes = std::size_t(part.width()) * 4;
+    const std::size_t rowStart = std::size_t(partLeft - left) * 4;
+    const JDIMENSION top = JDIMENSION(part.top());
+    const JDIMENSION end = top + JDIMENSION(part.height());
+    while (info.output_scanline < end) {
         if (session.progress.stop->stop_requested()) {
             session.progress.stopped = true;
             return RowsRead::Stopped;
@@ -193,7 +200,9 @@ RowsRead readRows(Session& session, std::uint8_t* pixels, std::size_t stride, in
         if (jpeg_read_scanlines(&info, row, 1) != 1) {
             return RowsRead::Fault;
         }
-        std::memcpy(pixels + std::size_t(y) * stride, row[0], rowBytes);
+        if (y >= top) {
+            std::memcpy(pixels + std::size_t(y - top) * stride, row[0] + rowStart, rowBytes);
+        }
     }
     return RowsRead::All;
 }
@@ -221,7 +230,7 @@ DecodedJpeg failed(Session& session, JpegProblem problem) {
 }
 
 DecodedJpeg decode(Session& session, ByteSource& file, QSize box, JpegScans scans,
-                   const std::stop_token& stop) {
+                   const std::stop_token& stop, PictureOrientation orientation) {
     if (!readHeaders(session, file, stop)) {
         return failed(session, JpegProblem::SizeUnreadable);
     }
@@ -242,20 +251,22 @@ DecodedJpeg decode(Session& session, ByteSource& file, QSize box, JpegScans scan
         result.problem = JpegProblem::WholeFileNeeded;
         return result;
     }
-    const int shownWidth = int(std::min<std::int64_t>(result.width, std::max(box.width(), 0)));
-    const int shownHeight = int(std::min<std::int64_t>(result.height, std::max(box.height(), 0)));
-    if (shownWidth == 0 || shownHeight == 0) {
+    const QRect part =
+        storedPartShown(QSize(int(result.width), int(result.height)), box, orientation);
+    if (part.isEmpty()) {
         result.problem = JpegProblem::NothingToShow;
         return result;
     }
-    QImage picture(shownWidth, shownHeight, QImage::Format_RGB32);
+    QImage picture(part.size(), QImage::Format_RGB32);
     if (picture.isNull()) {
         return failed(session, JpegProblem::OutOfMemory);
     }
-    switch (readRows(session, picture.bits(), std::size_t(picture.bytesPerLine()), shownWidth,
-                     shownHeight)) {
+    switch (readRows(session, picture.bits(), std::size_t(picture.bytesPerLine()), part)) {
     case RowsRead::All:
-        result.picture = std::move(picture);
+        result.picture = turned(picture, orientation);
+        if (result.picture.isNull()) {
+            return failed(session, JpegProblem::OutOfMemory);
+        }
         return result;
     case RowsRead::Stopped:
         return failed(session, JpegProblem::Stopped);
@@ -271,9 +282,10 @@ bool isJpegSignature(const std::uint8_t* bytes, std::size_t count) {
     return count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-DecodedJpeg decodeJpeg(ByteSource& file, QSize box, JpegScans scans, const std::stop_token& stop) {
+DecodedJpeg decodeJpeg(ByteSource& file, QSize box, JpegScans scans, const std::stop_token& stop,
+                       PictureOrientation orientation) {
     Session session{};
-    DecodedJpeg result = decode(session, file, box, scans, stop);
+    DecodedJpeg result = decode(session, file, box, scans, stop, orientation);
     // Safe after any fault, and on a state never made: it frees what the
     // library holds, the rows never read included.
     jpeg_destroy_decompress(&session.info);

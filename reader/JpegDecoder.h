@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/ByteSource.h"
+#include "reader/PictureOrientation.h"
 
 #include <QImage>
 #include <QSize>
@@ -32,7 +33,7 @@ struct DecodedJpeg {
     JpegProblem problem = JpegProblem::None;
     std::int64_t width = 0; // as declared
     std::int64_t height = 0;
-    QImage picture;            // RGB32, at most the box's size; null on a problem
+    QImage picture; // RGB32, turned the way up, at most the box's size; null on a problem
     std::string libraryReason; // the library's own words on a fault, if it gave any
 };
 
@@ -40,14 +41,15 @@ struct DecodedJpeg {
 bool isJpegSignature(const std::uint8_t* bytes, std::size_t count);
 
 // Decodes the part of the JPEG in `file` that falls inside `box` drawn from
-// the top-left corner, through the library Qt's decoder uses and with its
-// settings, so that the pixels are the ones Qt gives: only the columns the
-// box shows (and one unit more, whose upsampling needs its neighbour) and
-// only the rows down to the last shown one, reading the file only as far as
-// those rows need. A file that ends early reads as if its picture ended
-// there, as in Qt. `stop` is looked at between rows and between the
-// library's passes over the file. Memory is bounded by what the library may
-// take for this one picture, never by a setting of the process.
-DecodedJpeg decodeJpeg(ByteSource& file, QSize box, JpegScans scans, const std::stop_token& stop);
+// the top-left corner of the picture turned by `orientation`, through the library Qt's decoder uses
+// and with its settings, so that the pixels are the ones Qt gives: only the columns the box shows
+// (and one unit more on each side, whose upsampling needs its neighbour) and only the rows down to
+// the last shown one, reading the file only as far as those rows need; a picture shown from its
+// stored bottom rows is read to its end, the rows above them in those columns only. A file that
+// ends early reads as if its picture ended there, as in Qt. `stop` is looked at between rows and
+// between the library's passes over the file. Memory is bounded by what the library may take for
+// this one picture, never by a setting of the process.
+DecodedJpeg decodeJpeg(ByteSource& file, QSize box, JpegScans scans, const std::stop_token& stop,
+                       PictureOrientation orientation = PictureOrientation::Normal);
 
 } // namespace vorunda

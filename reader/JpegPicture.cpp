@@ -48,7 +48,10 @@ QString withLibraryReason(const QString& sentence, const std::string& reason) {
 } // namespace
 
 std::optional<PictureRead> readJpeg(PictureFile& file, QSize box, const std::stop_token& stop) {
-    DecodedJpeg jpeg = decodeJpeg(file, box, JpegScans::One, stop);
+    // A camera stores its rows as the sensor read them and says in the EXIF
+    // block how they are turned: the picture is shown that way up.
+    const PictureOrientation orientation = jpegOrientation(file);
+    DecodedJpeg jpeg = decodeJpeg(file, box, JpegScans::One, stop, orientation);
     if (jpeg.problem == JpegProblem::WholeFileNeeded) {
         // Every scan passes over the whole picture: all of the file is
         // needed, and what its scans would cost is known before decoding.
@@ -64,7 +67,7 @@ std::optional<PictureRead> readJpeg(PictureFile& file, QSize box, const std::sto
             return refused(limits);
         }
         HeldBytes held(bytes);
-        jpeg = decodeJpeg(held, box, JpegScans::Any, stop);
+        jpeg = decodeJpeg(held, box, JpegScans::Any, stop, orientation);
     }
     switch (jpeg.problem) {
     case JpegProblem::None:

@@ -12,7 +12,8 @@ namespace vorunda {
 
 class PictureFile;
 
-// Reads the part of the JPEG in `file` that `box` shows with our decoder:
+// Reads the part of the JPEG in `file` that `box` shows, turned the way up its
+// EXIF orientation says, with our decoder:
 // a picture in one scan reading only the bytes its shown rows need, whatever
 // the file's size; one in several scans from all of its bytes, within the
 // limits of the file's size and of jpegRefusal. Nothing when the picture is

@@ -6,6 +6,7 @@
 #include "reader/JpegDecoder.h"
 #include "reader/JpegPicture.h"
 #include "reader/PictureFile.h"
+#include "reader/PictureOrientation.h"
 #include "reader/PngChunks.h"
 #include "reader/PngDecoder.h"
 #include "reader/ReadBuffers.h"
@@ -153,6 +154,8 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     // The content decides the format, not the name: a picture saved under a
     // wrong extension still opens.
     reader.setDecideFormatFromContent(true);
+    // The way up is applied here, to the part shown only.
+    reader.setAutoTransform(false);
     if (!reader.canRead()) {
         return refused(withQtReason(refusal::notAPicture(), reader));
     }
@@ -183,8 +186,11 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
         }
     }
 
-    // Only the part of the picture inside the box is ever shown or captured.
-    const QRect shown = QRect(QPoint(0, 0), declared).intersected(QRect(QPoint(0, 0), box));
+    // Only the part of the picture inside the box is ever shown or captured,
+    // a JPEG's turned the way up its file says.
+    const PictureOrientation orientation =
+        reader.format() == "jpeg" ? jpegOrientation(file) : PictureOrientation::Normal;
+    const QRect shown = storedPartShown(declared, box, orientation);
     if (shown.isEmpty()) {
         return refused(refusal::noRoom());
     }
@@ -203,6 +209,7 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     if (picture.size() != shown.size()) {
         picture = picture.copy(shown);
     }
+    picture = turned(picture, orientation);
     return PictureRead{forDrawing(picture), QString()};
 }
 

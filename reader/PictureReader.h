@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <memory>
 #include <stop_token>
@@ -45,6 +46,19 @@ struct PictureRead {
 PictureRead readPicture(const QString& path, QSize box,
                         const std::shared_ptr<ReadBuffers>& buffers = nullptr,
                         std::stop_token stop = {});
+
+// The names of the picture files readPicture opens, as file dialog patterns:
+// every extension the desktop's type database gives the formats the program
+// offers itself for (Windows bitmaps, PNG, JPEG, GIF, icons, the portable
+// and the X bitmap and pixmap formats). The content decides how a file is
+// read, so a picture under another name opens all the same.
+inline const QStringList READABLE_PICTURE_PATTERNS = {
+    QStringLiteral("*.bmp"), QStringLiteral("*.dib"),  QStringLiteral("*.png"),
+    QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpe"),
+    QStringLiteral("*.gif"), QStringLiteral("*.ico"),  QStringLiteral("*.pbm"),
+    QStringLiteral("*.pgm"), QStringLiteral("*.ppm"),  QStringLiteral("*.pnm"),
+    QStringLiteral("*.xbm"), QStringLiteral("*.xpm"),
+};
 
 // The refusal for a read that ended in `thrown`: running out of memory, or
 // anything else no read should throw.

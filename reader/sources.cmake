@@ -9,8 +9,10 @@ set(VORUNDA_READER_SOURCES
     JpegDecoder.cpp
     JpegFacts.cpp
     JpegPicture.cpp
+    PictureOrientation.cpp
     PictureFile.cpp
     PictureReader.cpp
+    PictureSize.cpp
     PngChunks.cpp
     PngDecoder.cpp
     PngRows.cpp

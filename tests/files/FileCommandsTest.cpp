@@ -7,9 +7,11 @@
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
 #include "files/ReadWorker.h"
+#include "tests/reader/JpegFixtures.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/PictureConversions.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,10 +25,24 @@ namespace vorunda::test {
 namespace {
 
 const QString BITMAP_NAME_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)");
-const QString BITMAP_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+// Open offers the bitmap first, then every picture the reader opens, then
+// all files.
+const QStringList OPEN_NAME_FILTERS = {
+    BITMAP_NAME_FILTER,
+    QStringLiteral("画像ファイル (*.bmp *.dib *.png *.jpg *.jpeg *.jpe *.gif *.ico *.pbm *.pgm "
+                   "*.ppm *.pnm *.xbm *.xpm)"),
+    QStringLiteral("すべてのファイル (*)")};
 // Save As offers PNG after the bitmap.
 const QStringList SAVE_NAME_FILTERS = {BITMAP_NAME_FILTER, QStringLiteral("PNGﾌｧｲﾙ (*.png)")};
 const QString SAVE_FILTER = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp|PNGﾌｧｲﾙ (*.png)|*.png");
+
+QByteArray pngBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "png");
+    return bytes;
+}
 
 // What the dialog component keeps from one command to the next: the current
 // file, the filter and the options. A failed or cancelled command leaves it.
@@ -70,6 +86,10 @@ private slots:
     void saveInterruptedMidwayLeavesFileAsItWas();
     void saveOverwritesWithoutAsking();
     void japanesePathWithSpaces();
+    void saveAsStartsInTheFolderOfTheLastPicture();
+    void cuttingALargerPictureAsksFirst_data();
+    void cuttingALargerPictureAsksFirst();
+    void cutIsAskedOnceAFile();
 
 private:
     QString makeFile(const QString& name, const QByteArray& bytes);
@@ -144,9 +164,9 @@ void FileCommandsTest::openAsksForABitmapAndReadsTheTopLeft() {
     QCOMPARE(prompts_->asked.size(), size_t(1));
     QVERIFY(!prompts_->asked[0].save);
     QCOMPARE(prompts_->asked[0].proposedName, QString());
-    QCOMPARE(prompts_->asked[0].nameFilters, QStringList{BITMAP_NAME_FILTER});
+    QCOMPARE(prompts_->asked[0].nameFilters, OPEN_NAME_FILTERS);
     QCOMPARE(dialog_->fileName, path);
-    QCOMPARE(dialog_->filter, BITMAP_FILTER);
+    QCOMPARE(dialog_->filter, openFilter());
     QVERIFY(result.outcome == OpenResult::Outcome::Read);
     QCOMPARE(result.picture.convertToFormat(QImage::Format_RGB32),
              picture.copy(0, 0, BOX_W, BOX_H));
@@ -463,6 +483,117 @@ void FileCommandsTest::japanesePathWithSpaces() {
     QCOMPARE(prompts_->warnings, QStringList());
     QCOMPARE(readBytes(saved), bitmapBytes(picture));
     QCOMPARE(dialog_->fileName, saved);
+}
+
+// The dialog shows no working folder but the folder of the picture last
+// opened or saved, with the proposal "title1" in it.
+void FileCommandsTest::saveAsStartsInTheFolderOfTheLastPicture() {
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("opened/saved")));
+    openMixedPicture(20, 20, QStringLiteral("opened/a.bmp"));
+    QVERIFY(saveAs(folder_->filePath(QStringLiteral("opened/saved/b.bmp")),
+                   channelMixedPicture(20, 20)));
+    QCOMPARE(prompts_->asked.back().folder, folder_->filePath(QStringLiteral("opened")));
+    QCOMPARE(prompts_->asked.back().proposedName, QStringLiteral("title1"));
+
+    // A cancelled Save As leaves the folder of the last save.
+    QVERIFY(!saveAs(std::nullopt, channelMixedPicture(20, 20)));
+    QVERIFY(!saveAs(std::nullopt, channelMixedPicture(20, 20)));
+    QCOMPARE(prompts_->asked.back().folder, folder_->filePath(QStringLiteral("opened/saved")));
+}
+
+void FileCommandsTest::cuttingALargerPictureAsksFirst_data() {
+    QTest::addColumn<QByteArray>("existing"); // the file the save replaces
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sizes"); // in the question; empty: nothing asked
+    const auto jpeg = [](int width, int height, int orientation) {
+        JpegRecipe recipe;
+        recipe.width = width;
+        recipe.height = height;
+        recipe.orientation = orientation;
+        return encodeJpeg(recipe);
+    };
+    QTest::newRow("larger both ways") << bitmapBytes(channelMixedPicture(400, 300)) << "a.bmp"
+                                      << "400 x 300";
+    QTest::newRow("one column wider") << bitmapBytes(channelMixedPicture(BOX_W + 1, 5)) << "a.bmp"
+                                      << "214 x 5";
+    QTest::newRow("the box's size") << bitmapBytes(channelMixedPicture(BOX_W, BOX_H)) << "a.bmp"
+                                    << "";
+    QTest::newRow("smaller") << bitmapBytes(channelMixedPicture(10, 10)) << "a.bmp"
+                             << "";
+    QTest::newRow("PNG larger") << pngBytes(channelMixedPicture(BOX_W, BOX_H + 1)) << "a.png"
+                                << "213 x 222";
+    // Sizes as the picture is shown: turned, the box covers it, or not.
+    QTest::newRow("JPEG lying on its side, shown upright in the box")
+        << jpeg(BOX_H, BOX_W, 6) << "a.bmp"
+        << "";
+    QTest::newRow("JPEG upright, shown lying past the box") << jpeg(BOX_W, BOX_H, 6) << "a.bmp"
+                                                            << "221 x 213";
+    QTest::newRow("no picture") << QByteArray("text") << "a.bmp"
+                                << "";
+}
+
+// Before a save replaces a picture file larger than what is saved, the user
+// is told the sizes and may go back: then nothing is written.
+void FileCommandsTest::cuttingALargerPictureAsksFirst() {
+    QFETCH(QByteArray, existing);
+    QFETCH(QString, name);
+    QFETCH(QString, sizes);
+    const QString path = makeFile(name, existing);
+    QImage picture = channelMixedPicture(BOX_W, BOX_H);
+    picture.setPixel(0, 0, qRgb(0, 0, 255));
+    const QStringList filesBefore = QDir(folder_->path()).entryList(QDir::Files);
+
+    prompts_->overwriteAnswers.push_back(false);
+    const bool savedWhenBack = saveAs(path, picture);
+
+    QCOMPARE(prompts_->warnings, QStringList());
+    if (sizes.isEmpty()) {
+        QCOMPARE(prompts_->overwriteQuestions, QStringList());
+        QVERIFY(savedWhenBack);
+        QVERIFY(readBytes(path) != existing);
+        return;
+    }
+    QCOMPARE(prompts_->overwriteQuestions.size(), 1);
+    const QString question = prompts_->overwriteQuestions[0];
+    QVERIFY2(question.contains(sizes) && question.contains(QStringLiteral("213 x 221")) &&
+                 question.contains(QStringLiteral("失われます")) &&
+                 question.contains(QDir::toNativeSeparators(path)),
+             qPrintable(question));
+    QVERIFY(!savedWhenBack);
+    QCOMPARE(readBytes(path), existing);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(dialog_->fileName, QString());
+
+    // Told and agreed, the picture is written.
+    prompts_->overwriteAnswers.push_back(true);
+    QVERIFY(saveAs(path, picture));
+    QCOMPARE(prompts_->overwriteQuestions.size(), 2);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// Agreed once, a file is not asked about again in the same run, even when
+// it has grown meanwhile; going back asks again next time.
+void FileCommandsTest::cutIsAskedOnceAFile() {
+    const QByteArray large = bitmapBytes(channelMixedPicture(400, 300));
+    const QString path = makeFile(QStringLiteral("large.bmp"), large);
+    const QString other = makeFile(QStringLiteral("other.bmp"), large);
+    QImage picture =
+        openMixedPicture(400, 300, QStringLiteral("large.bmp")).copy(0, 0, BOX_W, BOX_H);
+
+    prompts_->overwriteAnswers = {false, true};
+    QVERIFY(!files_->Save(picture)); // Save under the name Open gave
+    QVERIFY(files_->Save(picture));
+    QCOMPARE(prompts_->overwriteQuestions.size(), 2);
+    QVERIFY(writeBytes(path, large));
+    picture.setPixel(0, 0, qRgb(0, 0, 255));
+    QVERIFY(files_->Save(picture));
+    QVERIFY(saveAs(path, picture));
+    QCOMPARE(prompts_->overwriteQuestions.size(), 2);
+    QCOMPARE(readBytes(path), bitmapBytes(picture));
+
+    // Another file is a question of its own.
+    QVERIFY(saveAs(other, picture));
+    QCOMPARE(prompts_->overwriteQuestions.size(), 3);
 }
 
 } // namespace vorunda::test

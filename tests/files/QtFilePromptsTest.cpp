@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 #include "files/CommonDialog1.h"
+#include "files/FileCommands.h"
 #include "files/FilePrompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,7 +110,11 @@ private slots:
     void cancelledOpenGivesNothing();
     void openProposesCurrentFile();
     void cancelledSaveAsGivesNothing();
-    void saveAsProposesTitle1AndAddsNoExtension();
+    void saveAsAddsTheSelectedTypesExtension_data();
+    void saveAsAddsTheSelectedTypesExtension();
+    void addedExtensionIsAskedAboutBeforeReplacing();
+    void openListsEveryPicture();
+    void overwriteQuestionDefaultsToGoingBack();
     void saveAsAsksBeforeReplacing_data();
     void saveAsAsksBeforeReplacing();
     void warningIsAMessageBox();
@@ -181,28 +188,146 @@ void QtFilePromptsTest::cancelledSaveAsGivesNothing() {
     QCOMPARE(dialog.fileName, QStringLiteral("title1"));
 }
 
-void QtFilePromptsTest::saveAsProposesTitle1AndAddsNoExtension() {
+void QtFilePromptsTest::saveAsAddsTheSelectedTypesExtension_data() {
+    QTest::addColumn<int>("shownType");    // 1 the first
+    QTest::addColumn<int>("keysDown");     // presses of Down on the list of types
+    QTest::addColumn<QString>("typed");    // empty: the proposal as it is
+    QTest::addColumn<QString>("returned"); // relative to the folder shown
+    QTest::newRow("proposal, bitmap") << 1 << 0 << QString() << "title1.bmp";
+    QTest::newRow("proposal, PNG shown") << 2 << 0 << QString() << "title1.png";
+    QTest::newRow("proposal, PNG chosen in the dialog") << 1 << 1 << QString() << "title1.png";
+    QTest::newRow("typed with its own extension") << 1 << 0 << "a.png"
+                                                  << "a.png";
+    QTest::newRow("typed with another extension") << 2 << 0 << "a.PNG"
+                                                  << "a.PNG";
+}
+
+// The proposal "title1" shows in the folder of the last picture; a name
+// without an extension comes back with the selected type's, as desktop
+// dialogs do, and the type may change in the dialog.
+void QtFilePromptsTest::saveAsAddsTheSelectedTypesExtension() {
+    QFETCH(int, shownType);
+    QFETCH(int, keysDown);
+    QFETCH(QString, typed);
+    QFETCH(QString, returned);
+    QTemporaryDir folder;
     CommonDialog1 dialog;
     dialog.fileName = QStringLiteral("title1");
-    dialog.filter = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+    dialog.filter = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp|PNGﾌｧｲﾙ (*.png)|*.png");
+    dialog.filterIndex = shownType;
     dialog.options = CommonDialog1::OVERWRITE_PROMPT;
+    dialog.initialFolder = folder.path();
     QString proposed;
-    QString defaultSuffix = QStringLiteral("not read");
     QDir shownFolder;
     whenShown<QFileDialog>([&](QFileDialog* shown) {
         auto* nameField = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        proposed = nameField ? nameField->text() : QString();
-        defaultSuffix = shown->defaultSuffix();
+        auto* types = shown->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(nameField && types);
+        proposed = nameField->text();
         shownFolder = shown->directory();
+        for (int i = 0; i < keysDown; ++i) {
+            QTest::keyClick(types, Qt::Key_Down);
+        }
+        if (!typed.isEmpty()) {
+            nameField->setText(typed);
+        }
         pressEnterInNameField(shown);
     });
 
     QVERIFY(dialog.showSave(nullptr));
 
     QCOMPARE(proposed, QStringLiteral("title1"));
-    QCOMPARE(defaultSuffix, QString());
-    // The name lands in the folder the dialog showed, exactly as typed.
-    QCOMPARE(dialog.fileName, shownFolder.absoluteFilePath(QStringLiteral("title1")));
+    QCOMPARE(shownFolder.absolutePath(), QDir(folder.path()).absolutePath());
+    QCOMPARE(dialog.fileName, shownFolder.absoluteFilePath(returned));
+}
+
+// The name with its added extension is the one the dialog asks about before
+// it is replaced.
+void QtFilePromptsTest::addedExtensionIsAskedAboutBeforeReplacing() {
+    QTemporaryDir folder;
+    QVERIFY(writeBytes(folder.filePath(QStringLiteral("title1.bmp")), "old"));
+    CommonDialog1 dialog;
+    dialog.fileName = QStringLiteral("title1");
+    dialog.filter = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+    dialog.options = CommonDialog1::OVERWRITE_PROMPT;
+    dialog.initialFolder = folder.path();
+    QString question;
+    whenShown<QFileDialog>([&](QFileDialog* shown) {
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        pressEnterInNameField(shown);
+    });
+
+    QVERIFY(dialog.showSave(nullptr));
+
+    QVERIFY2(question.contains(QStringLiteral("title1.bmp")), qPrintable(question));
+    QCOMPARE(dialog.fileName, QDir(folder.path()).absoluteFilePath(QStringLiteral("title1.bmp")));
+}
+
+// Open shows bitmaps first; its second type lists every picture the reader
+// opens, whatever the case of the extension, and nothing else.
+void QtFilePromptsTest::openListsEveryPicture() {
+    QTemporaryDir folder;
+    const QStringList pictures{QStringLiteral("a.bmp"),        QStringLiteral("b.png"),
+                               QStringLiteral("IMG_0001.JPG"), QStringLiteral("d.jpeg"),
+                               QStringLiteral("e.gif"),        QStringLiteral("f.ico"),
+                               QStringLiteral("g.ppm"),        QStringLiteral("h.xpm")};
+    for (const QString& name : pictures + QStringList{QStringLiteral("notes.txt")}) {
+        QVERIFY(writeBytes(folder.filePath(name), "x"));
+    }
+    CommonDialog1 dialog;
+    dialog.fileName = folder.filePath(QStringLiteral("a.bmp"));
+    dialog.filter = openFilter();
+    QString firstSelected;
+    QStringList listed;
+    whenShown<QFileDialog>([&](QFileDialog* shown) {
+        firstSelected = shown->selectedNameFilter();
+        auto* model = shown->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        shown->selectNameFilter(shown->nameFilters().at(1));
+        const QModelIndex parent = model->index(folder.path());
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(parent) >= pictures.size(), 10000);
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex entry = model->index(row, 0, parent);
+            // Entries the filter leaves out are hidden or shown disabled.
+            if (model->flags(entry).testFlag(Qt::ItemIsEnabled)) {
+                listed << entry.data().toString();
+            }
+        }
+        shown->reject();
+    });
+
+    QVERIFY(!dialog.showOpen(nullptr));
+
+    QCOMPARE(firstSelected, QStringLiteral("BMPﾌｧｲﾙ (*.bmp)"));
+    listed.sort();
+    QStringList expected = pictures;
+    expected.sort();
+    QCOMPARE(listed, expected);
+}
+
+// Before a picture is cut, Enter and Escape both go back: only a click on
+// 上書きする overwrites.
+void QtFilePromptsTest::overwriteQuestionDefaultsToGoingBack() {
+    CommonDialog1 dialog;
+    QString defaultButton;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(!dialog.askOverwrite(nullptr, QStringLiteral("上書きしますか？")));
+    QCOMPARE(defaultButton, QStringLiteral("キャンセル"));
+
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("上書きする(&O)")) {
+                button->click();
+            }
+        }
+    });
+    QVERIFY(dialog.askOverwrite(nullptr, QStringLiteral("上書きしますか？")));
 }
 
 void QtFilePromptsTest::saveAsAsksBeforeReplacing_data() {

@@ -32,6 +32,8 @@ class SaveFormatTest : public QObject {
 private slots:
     void typeAndExtensionChooseTheFormat_data();
     void typeAndExtensionChooseTheFormat();
+    void namesOfOtherFormatsAndFoldersAreRefused_data();
+    void namesOfOtherFormatsAndFoldersAreRefused();
     void saveWritesTheFormatOfTheLastSaveAs();
     void failedSaveAsKeepsTheFormatSaveWrites();
     void pngReadsBackToTheSamePixels_data();
@@ -50,7 +52,8 @@ void SaveFormatTest::typeAndExtensionChooseTheFormat_data() {
     QTest::newRow("bitmap type, .PNG typed") << 0 << "OUT.PNG" << Written::Png;
     QTest::newRow("PNG type, .bmp typed") << 1 << "out.bmp" << Written::Bitmap;
     QTest::newRow("PNG type, .Bmp typed") << 1 << "out.Bmp" << Written::Bitmap;
-    QTest::newRow("PNG type, other extension") << 1 << "out.jpg" << Written::Png;
+    QTest::newRow("PNG type, an extension of no picture") << 1 << "out.v2" << Written::Png;
+    QTest::newRow("PNG type, .dib typed") << 1 << "out.dib" << Written::Bitmap;
     QTest::newRow("bitmap type, .png inside the name") << 0 << "a.png.txt" << Written::Bitmap;
 }
 
@@ -88,6 +91,55 @@ void SaveFormatTest::typeAndExtensionChooseTheFormat() {
     files.sort();
     QCOMPARE(QDir(window.folder.path()).entryList(QDir::Files), files);
     QCOMPARE(shownTitle(*window.form), path + QStringLiteral("- Vorunda"));
+}
+
+void SaveFormatTest::namesOfOtherFormatsAndFoldersAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    const QString formats = QStringLiteral("保存できるのは BMP (*.bmp) と PNG (*.png) だけです");
+    QTest::newRow(".jpg") << "photo.jpg" << QStringLiteral("「.jpg」の形式では保存できません");
+    QTest::newRow(".JPEG") << "PHOTO.JPEG" << formats;
+    QTest::newRow(".gif") << "anim.gif" << formats;
+    QTest::newRow(".tif") << "scan.tif" << QStringLiteral("「.tif」の形式では保存できません");
+    QTest::newRow(".tiff") << "scan.tiff" << formats;
+    QTest::newRow(".webp") << "web.webp" << formats;
+    QTest::newRow(".ico") << "icon.ico" << formats;
+    QTest::newRow("a folder") << "sub" << QStringLiteral("フォルダーです");
+    QTest::newRow("a name ending in a slash") << "sub/" << QStringLiteral("フォルダーです");
+    QTest::newRow("a name ending in a dot") << "sub/." << QStringLiteral("フォルダーです");
+}
+
+// Bitmap bytes under a name of another format would be taken for that format
+// by every other program: such a name is refused with the reason, before
+// anything is written, and a file of that name stays as it was. So is a
+// name that is a folder's.
+void SaveFormatTest::namesOfOtherFormatsAndFoldersAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    OpenedWindow window;
+    QVERIFY(QDir(window.folder.path()).mkdir(QStringLiteral("sub")));
+    const QString path = window.folder.filePath(name);
+    if (!name.startsWith(QStringLiteral("sub"))) {
+        QVERIFY(writeBytes(path, "the old file"));
+    }
+    const QStringList filesBefore =
+        QDir(window.folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QString titleBefore = shownTitle(*window.form);
+    window.prompts->answers.push_back(path);
+
+    window.form->mnuSaven()->trigger();
+
+    QCOMPARE(window.prompts->warnings.size(), 1);
+    const QString warning = window.prompts->warnings[0];
+    QVERIFY2(warning.contains(QStringLiteral("保存できませんでした")) && warning.contains(reason),
+             qPrintable(warning));
+    QCOMPARE(QDir(window.folder.path()).entryList(QDir::AllEntries | QDir::Hidden), filesBefore);
+    QVERIFY(QDir(window.folder.filePath(QStringLiteral("sub"))).isEmpty());
+    if (!name.startsWith(QStringLiteral("sub"))) {
+        QCOMPARE(readBytes(path), QByteArray("the old file"));
+    }
+    QCOMPARE(shownTitle(*window.form), titleBefore);
+    QVERIFY(!window.form->mnuSaveu()->isEnabled());
 }
 
 void SaveFormatTest::saveWritesTheFormatOfTheLastSaveAs() {

@@ -1,6 +1,7 @@
 #include "help/AboutPosition.h"
 #include "help/Form2.h"
 #include "help/HelpWindow.h"
+#include "reader/PictureReader.h"
 #include "resources/ProgramIcon.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
@@ -82,6 +83,7 @@ private slots:
     void helpFilePresentIsShownFromItsContents();
     void helpKeyOpensTheHelpAndEscClosesIt();
     void helpWindowDoesNotKeepTheProgramAlive();
+    void helpNamesEveryPictureThatOpens();
 
     void exitEndsTheProgramInTheMiddleOfASelection();
 };
@@ -239,6 +241,22 @@ void HelpTest::helpFilePresentIsShownFromItsContents() {
     QCOMPARE(form->findChildren<HelpWindow*>().size(), 1);
     QVERIFY(help->isVisible());
     QCOMPARE(help->verticalScrollBar()->value(), 0);
+}
+
+// The help lists what Open opens: every extension the Open dialog offers as
+// a picture, as the user reads it in the help window.
+void HelpTest::helpNamesEveryPictureThatOpens() {
+    QVERIFY(QFile::copy(QStringLiteral(VORUNDA_HELP_SOURCE), helpFileBesideTest()));
+    auto form = shownForm();
+    form->mnuMokuji()->trigger();
+    HelpWindow* help = helpWindowOf(*form);
+    QVERIFY(help != nullptr);
+    const QString shown = help->toPlainText();
+    for (const QString& pattern : READABLE_PICTURE_PATTERNS) {
+        const QString extension = pattern.mid(1); // "*.png" gives ".png"
+        QVERIFY2(shown.contains(extension), qPrintable(extension));
+    }
+    QVERIFY(shown.contains(QStringLiteral("左上の 213 x 221 だけ")));
 }
 
 // F1 opens the help at any time, Help contents used or not, from the main

@@ -26,6 +26,7 @@ struct JpegRecipe {
     bool arithmetic = false;
     int quality = 90;
     int orientation = 0;               // an EXIF orientation tag when not 0
+    QByteArray exif;                   // else this APP1 segment, when not empty
     std::vector<jpeg_scan_info> scans; // a scan script of our own when not empty
 };
 
@@ -53,7 +54,7 @@ inline std::uint8_t jpegSample(int x, int y, int component) {
 }
 
 // The EXIF segment of one tag, the orientation.
-inline QByteArray exifOrientation(int orientation) {
+inline QByteArray exifSegmentOf(int orientation) {
     QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
     exif.append(char(orientation));
     exif.append(QByteArray(7, '\0'));
@@ -92,8 +93,9 @@ inline QByteArray encodeJpeg(const JpegRecipe& recipe) {
     info.restart_interval = unsigned(recipe.restartInterval);
     info.arith_code = recipe.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    if (recipe.orientation != 0) {
-        const QByteArray exif = exifOrientation(recipe.orientation);
+    if (recipe.orientation != 0 || !recipe.exif.isEmpty()) {
+        const QByteArray exif =
+            recipe.exif.isEmpty() ? exifSegmentOf(recipe.orientation) : recipe.exif;
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                           unsigned(exif.size()));
     }

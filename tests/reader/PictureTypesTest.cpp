@@ -112,6 +112,22 @@ private slots:
         QCOMPARE(read.picture.convertToFormat(QImage::Format_RGB32), expected);
     }
 
+    // The Open dialog lists pictures by the extensions of exactly the types
+    // offered to the desktop, each of which opens (above): none is missing,
+    // none opens nothing.
+    void openPatternsAreTheListedTypesExtensions() {
+        const QMimeDatabase database;
+        QStringList globs;
+        for (const QString& type : typesOfDesktopEntry()) {
+            globs << database.mimeTypeForName(type).globPatterns();
+        }
+        globs.removeDuplicates();
+        globs.sort();
+        QStringList patterns = READABLE_PICTURE_PATTERNS;
+        patterns.sort();
+        QCOMPARE(patterns, globs);
+    }
+
     // What Qt's decoders may allocate is the program's setting from the
     // moment its application object exists; no read sets it again, so two
     // reads on two threads never race on it.

@@ -20,6 +20,7 @@ public:
         QStringList nameFilters;
         bool confirmOverwrite = false;
         qsizetype filterIndex = 0; // the type shown selected (Save As)
+        QString folder;            // the folder shown (Save As)
     };
 
     std::deque<std::optional<QString>> answers; // std::nullopt: closed without a choice
@@ -31,14 +32,18 @@ public:
     // The answers to "save the changes?", in turn; with none left, don't save.
     std::deque<SaveChangesAnswer> saveChangesAnswers;
     QStringList saveChangesQuestions; // every such question asked
+    // The answers to "overwrite with less?", in turn; with none left, overwrite.
+    std::deque<bool> overwriteAnswers;
+    QStringList overwriteQuestions; // every such question asked
 
     std::optional<QString> askOpenFileName(QWidget*, const QString& proposedName,
                                            const QStringList& nameFilters) override;
     std::optional<QString> askSaveFileName(QWidget*, const QString& proposedName,
-                                           const QStringList& nameFilters, bool confirmOverwrite,
-                                           qsizetype& filterIndex) override;
+                                           const QString& folder, const QStringList& nameFilters,
+                                           bool confirmOverwrite, qsizetype& filterIndex) override;
     void warn(QWidget*, const QString& message) override;
     SaveChangesAnswer askSaveChanges(QWidget*, const QString& question) override;
+    bool askOverwrite(QWidget*, const QString& question) override;
 
 private:
     // The next answer; a dialog with none left is closed without a choice.
