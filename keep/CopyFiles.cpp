@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <fcntl.h>
@@ -26,8 +27,15 @@ QString CopyFiles::newCopy() {
 }
 
 void CopyFiles::remove() const {
-    QFile::remove(picture());
-    QFile::remove(sourceName());
+    removeRegularFile(picture());
+    removeRegularFile(sourceName());
+}
+
+void removeRegularFile(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isFile() && !file.isSymLink()) {
+        QFile::remove(path);
+    }
 }
 
 std::unique_ptr<CopyLock> CopyLock::take(const CopyFiles& files, bool fresh) {
@@ -59,7 +67,7 @@ CopyLock::~CopyLock() {
 }
 
 void CopyLock::removeFile() {
-    QFile::remove(path_);
+    removeRegularFile(path_);
 }
 
 bool makeCopyFolder(const QString& folder) {

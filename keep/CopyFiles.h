@@ -56,6 +56,10 @@ private:
     int descriptor_;
 };
 
+// Removes the file at `path` if it is a regular one; anything else in the
+// folder of copies is not the program's to remove.
+void removeRegularFile(const QString& path);
+
 // Makes the folder of copies if needed, readable by its owner alone. False
 // when there is no such folder and none can be made.
 bool makeCopyFolder(const QString& folder);

@@ -52,7 +52,7 @@ void clearAway(const QString& folder, const QString& copy, const QFileInfoList& 
     }
     for (const QFileInfo& entry : entries) {
         if (copyOfEntry(entry.fileName()) == copy && entry.filePath() != files.lock()) {
-            QFile::remove(entry.filePath());
+            removeRegularFile(entry.filePath());
         }
     }
     lock->removeFile();
@@ -82,8 +82,11 @@ QStringList leftCopies(const QString& folder) {
     QSet<QString> withPicture;
     for (const QFileInfo& entry : entries) {
         if (const std::optional<QString> copy = CopyFiles::copyOfPicture(entry.fileName())) {
-            pictures.emplace_back(entry.lastModified(), *copy);
             withPicture.insert(*copy);
+            // Taken and let go at once: a running program holds its own.
+            if (CopyLock::take(CopyFiles{folder, *copy}, false)) {
+                pictures.emplace_back(entry.lastModified(), *copy);
+            }
         }
     }
     QSet<QString> cleared;

@@ -109,7 +109,7 @@ void UnsavedCopy::carryOut(const Request& request) {
     if (writtenName_ != request.sourceName) {
         bool written = true;
         if (request.sourceName.isEmpty()) {
-            QFile::remove(files_.sourceName());
+            removeRegularFile(files_.sourceName());
         } else {
             written =
                 writeSmallFile(files_.sourceName(), request.sourceName.toUtf8(), Links::Refuse);
