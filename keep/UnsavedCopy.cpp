@@ -47,9 +47,14 @@ UnsavedCopy::~UnsavedCopy() {
     }
 }
 
-void UnsavedCopy::keep(const QImage& picture, const QString& sourceName) {
-    // A copy of its own: the window's picture changes on after this returns.
-    ask({picture.convertToFormat(QImage::Format_RGB32).copy(), sourceName});
+void UnsavedCopy::keep(QImage picture, const QString& sourceName) {
+    // The worker's own pixels: a picture shared with the window's would
+    // change under it. One handed over whole is taken as it is.
+    picture.convertTo(QImage::Format_RGB32);
+    if (!picture.isDetached()) {
+        picture = picture.copy();
+    }
+    ask({std::move(picture), sourceName});
 }
 
 void UnsavedCopy::remove() {

@@ -42,7 +42,7 @@ public:
 
     // Keeps `picture` (at most 300 x 300 pixels), which came from the file
     // `sourceName` (empty for a pasted picture), as the copy.
-    void keep(const QImage& picture, const QString& sourceName);
+    void keep(QImage picture, const QString& sourceName);
     // The copy goes, if there is one.
     void remove();
     // Waits until the requests made so far are carried out.
