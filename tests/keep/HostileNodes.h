@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -57,5 +58,12 @@ inline mode_t nodeKind(const QString& path) {
     struct stat status {};
     return ::lstat(nodeName(path).constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
+
+// Names each test of a table after its row's `name`.
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        return info.param.name;
+    }
+};
 
 } // namespace vorunda::test

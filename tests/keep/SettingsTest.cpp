@@ -130,10 +130,7 @@ TEST_P(SettingsFileTest, readAtOnceHeldForTheSessionWrittenOnlyInPlaceOfAFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, SettingsFileTest, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<SettingsCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Nodes, SettingsFileTest, testing::ValuesIn(CASES), CaseName());
 
 // The settings of the last writer stay whole when two programs write at once,
 // and other choices in the file are carried over.

@@ -292,10 +292,7 @@ TEST_P(LeftCopyTest, passedOverSafely) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LeftCopyTest, testing::ValuesIn(LEFT_CASES),
-                         [](const testing::TestParamInfo<LeftCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, LeftCopyTest, testing::ValuesIn(LEFT_CASES), CaseName());
 
 // A copy cannot be kept where the folder cannot be: nothing is written, and
 // the program goes on.
