@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A changed picture survives any end of the program: SIGTERM, SIGKILL and the
-# X server going away each leave a copy that the next start offers back, and
+# X server going away each leave a copy that the next start offers back (a
+# SIGTERM while that question is open leaves it for the start after), and
 # 復元する gives the changed picture pixel for pixel, still unsaved. After
 # Save As, or 保存しない at 終了's question, nothing is offered. Two programs
 # running at once keep a copy each and never offer each other's; once both are
@@ -128,6 +129,12 @@ end_program
 step "SIGKILL with a changed picture"
 start_and_pan left 1
 end_by_signal KILL
+step "SIGTERM while the question is open: the copy stays for the next start"
+start_bare
+poll window_of_type DIALOG || fail "no picture was offered back"
+end_by_signal TERM
+[ "$ENDED_STATUS" -eq 0 ] || fail "SIGTERM ended the program with status $ENDED_STATUS"
+copies_are 1 || fail "the copy went with the unanswered question"
 start_and_restore Return "$E2E_WORK/panned-left.png"
 step "終了 and 保存しない: the copy goes"
 exit_without_saving
@@ -142,6 +149,7 @@ poll process_gone "$PROGRAM_PID" || fail "the program outlived its X server"
 wait "$PROGRAM_PID" || true
 unset 'started_pids[-1]'
 started_pids=("${started_pids[@]:1}")
+rm -f "$E2E_WORK/display-number" # the new server tells its own
 start_display
 start_and_restore Return "$E2E_WORK/panned-down.png"
 exit_without_saving
