@@ -16,8 +16,9 @@ declare -A allowed=(
     [resources]=""
     [reader]=""
     [files]="reader"
+    [keep]="reader"
     [help]="engine resources"
-    [ui]="engine ui/selection pan history resources files help"
+    [ui]="engine ui/selection pan history resources files keep help"
 )
 
 # The library folder a file belongs to, in $owned: the longest folder that

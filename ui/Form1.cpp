@@ -7,6 +7,8 @@
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
 #include "history/StepHistory.h"
+#include "keep/Settings.h"
+#include "keep/UnsavedCopy.h"
 #include "pan/CyclicPan.h"
 #include "resources/ProgramIcon.h"
 #include "ui/BusyPointer.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QShortcut>
 #include <utility>
 
@@ -34,7 +35,7 @@ namespace {
 
 // The "[*]" shows as "*" while the picture is changed, and as nothing else.
 const QString TITLE_SUFFIX = QStringLiteral("[*]- Vorunda");
-// Whether the third click's preview shows, in the desktop's settings store.
+// Whether the third click's preview shows, in the program's settings.
 const QString PREVIEW_SETTING = QStringLiteral("preview/shown");
 
 // An Open that the user stopped before anything was read: nothing changes.
@@ -67,7 +68,10 @@ QFont Form1::defaultFont() {
     return font;
 }
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent), history_(std::make_unique<StepHistory>()) {
+Form1::Form1(QWidget* parent, const QString& unsavedFolder)
+    : QMainWindow(parent), history_(std::make_unique<StepHistory>()),
+      settings_(std::make_unique<Settings>(Settings::standardFile())),
+      unsavedFolder_(unsavedFolder) {
     setWindowTitle(QStringLiteral("Vorunda"));
     setWindowIcon(programIcon());
     setFont(defaultFont());
@@ -84,6 +88,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), history_(std::make_unique<S
     // Save when there is a name to save under, else Save As.
     unsaved_ = std::make_unique<UnsavedWork>(
         *this, [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
+    if (!unsavedFolder_.isEmpty()) {
+        unsavedCopy_ = std::make_unique<UnsavedCopy>(unsavedFolder_);
+        unsaved_->whenDiscarded([this] { unsavedCopy_->remove(); });
+    }
     connectCommands();
 
     // Start-up, before the window is first shown.
@@ -112,7 +120,10 @@ void Form1::connectCommands() {
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) { unsaved_->sessionEnding(manager); },
         Qt::DirectConnection);
-    connect(picOne_, &PictureBox::pictureChanged, this, [this] { unsaved_->pictureWritten(); });
+    connect(picOne_, &PictureBox::pictureChanged, this, [this] {
+        unsaved_->pictureWritten();
+        updateUnsavedCopy();
+    });
 
     // Edit menu: the picture to and from the clipboard.
     connect(mnuCopy_, &QAction::triggered, this,
@@ -125,7 +136,7 @@ void Form1::connectCommands() {
             [this] { takeStep(&StepHistory::undo, AvailabilityEvent::StepUndone); });
     connect(mnuReapply_, &QAction::triggered, this,
             [this] { takeStep(&StepHistory::reapply, AvailabilityEvent::StepReapplied); });
-    mnuPreview_->setChecked(QSettings().value(PREVIEW_SETTING, true).toBool());
+    mnuPreview_->setChecked(settings_->flag(PREVIEW_SETTING, true));
     protocol_->SetPreviewOn(mnuPreview_->isChecked());
     connect(mnuPreview_, &QAction::toggled, this, &Form1::showPreviews);
 
@@ -207,6 +218,7 @@ bool Form1::save() {
     const bool saved = files_->Save(picOne_->image());
     if (saved) {
         unsaved_->keep();
+        updateUnsavedCopy();
     }
     return saved;
 }
@@ -216,6 +228,7 @@ bool Form1::saveAs() {
     if (saved) {
         pasted_ = false;
         unsaved_->keep();
+        updateUnsavedCopy();
     }
     applySaveAs(saved);
     return saved;
@@ -308,7 +321,7 @@ void Form1::takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEve
 
 void Form1::showPreviews(bool on) {
     protocol_->SetPreviewOn(on);
-    QSettings().setValue(PREVIEW_SETTING, on);
+    settings_->setFlag(PREVIEW_SETTING, on);
 }
 
 QSize Form1::shownArea() const {

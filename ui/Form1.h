@@ -30,6 +30,9 @@ class StepHistory;
 enum class PanDirection;
 class UnsavedWork;
 struct OpenResult;
+class Settings;
+class UnsavedCopy;
+class LeftPicture;
 
 // The main window. It owns all program state for its whole life, lays out the
 // controls, runs the start-up, and hands each event to the command of its
@@ -42,7 +45,9 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // A changed picture is kept as a copy in `unsavedFolder` (UnsavedCopy.h),
+    // so that it survives any end of the program; with none, no copy is kept.
+    explicit Form1(QWidget* parent = nullptr, const QString& unsavedFolder = {});
     ~Form1() override;
 
     // The window's font, also the application's: it shows the Japanese texts.
@@ -97,6 +102,16 @@ public:
     // Whether the picture differs from the one last opened, pasted or saved.
     bool pictureChanged();
 
+    // At start, before anything else: a picture that a program left changed
+    // and unsaved when it ended is offered back, one at a time, newest first,
+    // until one is restored. 破棄する lets it go for good. Restored, it is
+    // shown as a pasted one is, named as the file it came from, changed and
+    // unsaved. No answer (the program is ending) leaves it for the next start.
+    void offerLeftPicture();
+    // Brings the copy of the changed picture up to date, for an end that
+    // asks nothing (the end signals).
+    void keepChangedPicture();
+
     // The title of a pasted picture, in place of a file's name.
     static const QString PASTED_PICTURE_NAME;
 
@@ -137,6 +152,11 @@ private:
     void takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEvent event);
     // The preview of the third click on or off, as the menu says, remembered.
     void showPreviews(bool on);
+    // The copy of the picture after it changed or was kept: the picture
+    // without the dots of a selection while it differs, else no copy
+    // (Form1Keep.cpp).
+    void updateUnsavedCopy();
+    void restoreLeftPicture(const LeftPicture& left);
     // The inner area of picOne, the part of a picture that can be shown.
     QSize shownArea() const;
 
@@ -189,6 +209,9 @@ private:
     std::unique_ptr<StepHistory> history_;
     std::unique_ptr<ClipboardCommands> clipboard_;
     std::unique_ptr<UnsavedWork> unsaved_;
+    std::unique_ptr<Settings> settings_;
+    QString unsavedFolder_;
+    std::unique_ptr<UnsavedCopy> unsavedCopy_; // none without a folder
     bool pasted_ = false; // the picture came from the clipboard, not from a file
 };
 

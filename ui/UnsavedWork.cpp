@@ -58,6 +58,13 @@ void UnsavedWork::keep() {
     showMark(false);
 }
 
+void UnsavedWork::keepNone() {
+    kept_ = QImage();
+    known_.reset();
+    sameAsKept_.reset();
+    changed();
+}
+
 bool UnsavedWork::changed() {
     const PictureBox::PictureKey picture = form_.picOne()->pictureKey();
     // During a selection the answer also depends on where its dots are.
@@ -116,6 +123,9 @@ bool UnsavedWork::mayReplace() {
     case SaveChangesAnswer::Save:
         return save_();
     case SaveChangesAnswer::DontSave:
+        if (discarded_) {
+            discarded_();
+        }
         return true;
     case SaveChangesAnswer::Cancel:
         break;

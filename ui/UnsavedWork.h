@@ -28,6 +28,9 @@ public:
 
     // The picture shown now is the one last opened, pasted or saved.
     void keep();
+    // No picture is kept: whatever is shown counts as changed until the next
+    // keep(), as a picture restored after the program ended without saving it.
+    void keepNone();
     // Whether the picture differs from the one kept; also marks the title.
     bool changed();
     // After a handler wrote to the picture: marks the title, and an end the
@@ -48,6 +51,8 @@ public:
     // The desktop session is ending: asks where the session lets the program
     // ask, and cancels the end when the user keeps the picture.
     void sessionEnding(QSessionManager& manager);
+    // Called when the user lets the changes go at the question.
+    void whenDiscarded(std::function<void()> discarded) { discarded_ = std::move(discarded); }
 
 private:
     // The title's mark.
@@ -57,6 +62,7 @@ private:
 
     Form1& form_;
     std::function<bool()> save_;
+    std::function<void()> discarded_;
     QImage kept_;        // the picture last opened, pasted or saved, RGB32
     QImage withoutDots_; // scratch for the comparison, kept from one to the next
     // The answer last found outside a selection, and the box's picture it was

@@ -1,4 +1,6 @@
 #include "files/OutsideFile.h"
+#include "keep/EndSignals.h"
+#include "keep/UnsavedCopy.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
 
@@ -21,7 +23,7 @@ int main(int argc, char* argv[]) {
         std::fputs(vorunda::unknownOptionMessage(*option).toLocal8Bit().constData(), stderr);
         return 2;
     }
-    // Where the desktop's settings store keeps the program's few settings.
+    // Where the program keeps its settings and the copies of changed pictures.
     QApplication::setOrganizationName(QStringLiteral("Vorunda"));
     QApplication::setApplicationName(QStringLiteral("vorunda"));
     // The program speaks Japanese whatever the system's language, so the file
@@ -36,13 +38,26 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(vorunda::Form1::defaultFont());
     // The window keeps its grids, close to a megabyte, on the heap; it goes
     // before the application object, and its read worker with it.
-    const auto window = std::make_unique<vorunda::Form1>();
+    const auto window =
+        std::make_unique<vorunda::Form1>(nullptr, vorunda::UnsavedCopy::standardFolder());
+    // SIGTERM, SIGHUP and SIGINT end the program without a question, with the
+    // copy of a changed picture kept for the next start. A question open then
+    // goes unanswered; the event loop's start below would forget the end, so
+    // the steps before it look whether the program is ending.
+    bool ending = false;
+    const vorunda::EndSignals endSignals([&window, &ending] {
+        ending = true;
+        window->keepChangedPicture();
+        QCoreApplication::exit(0);
+    });
     window->show();
+    window->offerLeftPicture();
     // `vorunda FILE`, as the desktop entry runs it for "Open with": the file
     // opens after the start-up, exactly as Open would open it.
     if (const auto file = vorunda::fileFromCommandLine(QApplication::arguments() + fileArguments,
-                                                       QDir::currentPath())) {
+                                                       QDir::currentPath());
+        file && !ending) {
         window->openFile(*file);
     }
-    return QApplication::exec();
+    return ending ? 0 : QApplication::exec();
 }

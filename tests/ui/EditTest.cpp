@@ -4,6 +4,7 @@
 // between runs.
 
 #include "history/StepHistory.h"
+#include "keep/Settings.h"
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -83,7 +83,7 @@ class EditTest : public QObject {
 private slots:
     void initTestCase() {
         // The settings live under the build's own folder (XDG_CONFIG_HOME).
-        QSettings().clear();
+        QFile::remove(Settings::standardFile());
     }
 
     void editMenu() {
