@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -29,7 +32,7 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(vorunda::Form1::defaultFont());
     // The window keeps its grids, close to a megabyte, on the heap; it goes
     // before the application object, and its read worker with it.
-    const auto window = std::make_unique<vorunda::Form1>();
+    auto window = std::make_unique<vorunda::Form1>();
     window->show();
     // `vorunda FILE`, as the desktop entry runs it for "Open with": the file
     // opens after the start-up, exactly as Open would open it.
@@ -37,5 +40,16 @@ int main(int argc, char* argv[]) {
                                                        QDir::currentPath())) {
         window->openFile(*file);
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A read stuck in the system (a share that stopped answering) was let go
+    // rather than waited for, and may wake at any time: once the window is
+    // gone, the program ends at once, running no destructor of the
+    // application, its plugins or the libraries that the read could still use.
+    const std::shared_ptr<const std::atomic<int>> readsLeft = window->readsLeftRunning();
+    window.reset();
+    if (readsLeft->load() > 0) {
+        std::fflush(nullptr);
+        std::quick_exit(status);
+    }
+    return status;
 }
