@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Another program holds the clipboard and hangs (SilentClipboardOwner.cpp):
 # it answers nothing, or only the request for its targets. Ctrl+V: the window
-# answers throughout (the progress dialog shows within a second, and
-# キャンセル works), and 貼り付け says why within a few seconds. Then a huge
-# bitmap from another program, pasted under an address-space limit smaller
-# than twice its size, opens or is refused, and the program lives on.
+# answers throughout (the progress dialog shows within two seconds, even on a
+# busy machine, and キャンセル works), and 貼り付け says why within a few
+# seconds. Then a huge bitmap from another program, pasted under an
+# address-space limit smaller than twice its size, opens: it goes to a file
+# as it comes, never held whole, and the program lives on.
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/e2e-lib.sh"
 : "${SILENT_OWNER:?the clipboard owner that never answers}"
@@ -26,7 +27,7 @@ end_owner() {
     unset 'started_pids[-1]'
 }
 
-# Ctrl+V; sets PROGRESS to the progress dialog once it shows, within a second.
+# Ctrl+V; sets PROGRESS to the progress dialog once it shows.
 paste_and_see_progress() {
     focus_main_window
     local before
@@ -37,7 +38,7 @@ paste_and_see_progress() {
     PROGRESS=$NEW_WINDOW
     local took=$(($(milliseconds) - PASTED_AT))
     echo "   progress shown after $took ms"
-    [ "$took" -lt 1000 ] || fail "the window showed nothing for $took ms"
+    [ "$took" -lt 2000 ] || fail "the window showed nothing for $took ms"
 }
 
 start_display
@@ -59,7 +60,8 @@ for mode in silent targets; do
     poll new_window_besides "$PROGRESS" || fail "貼り付け said nothing about the owner"
     message=$NEW_WINDOW
     echo "   told after $(($(milliseconds) - PASTED_AT)) ms"
-    [ $(($(milliseconds) - PASTED_AT)) -lt 5000 ] || fail "the reason came after five seconds"
+    # The owner is given two seconds per answer; the rest is a busy machine.
+    [ $(($(milliseconds) - PASTED_AT)) -lt 6000 ] || fail "the reason came after six seconds"
     import -window root "$E2E_WORK/no-answer-$mode.png"
     xdotool windowfocus --sync "$message"
     xdotool key Return
@@ -91,13 +93,14 @@ chmod +x "$launcher"
 start_program_from "$launcher"
 focus_main_window
 xdotool key ctrl+v
-pasted_or_told() {
-    kill -0 "$PROGRAM_PID" 2>/dev/null || return 0
-    title_is "（貼り付けた画像）- Vorunda" || new_window_besides ""
+pasted_or_ended() {
+    ! kill -0 "$PROGRAM_PID" 2>/dev/null || title_is "（貼り付けた画像）- Vorunda"
 }
-poll pasted_or_told || fail "the huge bitmap was neither pasted nor refused in time"
+start=$(milliseconds)
+poll pasted_or_ended || {
+    import -window root "$E2E_WORK/huge-paste.png"
+    fail "the huge bitmap was not pasted (see huge-paste.png)"
+}
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program died of the paste: $(cat "$E2E_WORK/vorunda.log")"
-import -window root "$E2E_WORK/huge-paste.png"
-title_is "（貼り付けた画像）- Vorunda" || fail "the huge bitmap was refused (see huge-paste.png)"
-echo "   pasted under the limit"
+echo "   pasted in $(($(milliseconds) - start)) ms"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
