@@ -4,12 +4,10 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace vorunda {
 
@@ -18,9 +16,13 @@ namespace {
 // How long the window may simply block on a read before it shows that it is
 // busy: short enough that nobody notices, long enough for a usual picture.
 constexpr std::chrono::milliseconds BLOCKING_WAIT{30};
-// How long of that it watches for the end without going to sleep: most reads
-// end within it, and a sleeping thread can take tens of microseconds to wake.
-constexpr std::chrono::milliseconds WATCHED_WAIT{2};
+
+const QString READING = QStringLiteral("画像を読み込んでいます…");
+// Shown while the read waits behind reads that were cancelled but are stuck
+// in the system, with as many of them let go as may be.
+const QString WAITING_FOR_STUCK_READ =
+    QStringLiteral("前に取り消した読み込みが終わっていないため、待っています…\n"
+                   "ファイルのある場所が応答していない可能性があります。");
 
 // What the worker and the waiting window share. The read outlives the wait
 // when the user cancels, until it reaches its next check, so it holds its
@@ -29,9 +31,8 @@ constexpr std::chrono::milliseconds WATCHED_WAIT{2};
 struct SharedRead {
     std::mutex lock;
     std::condition_variable finished;
-    std::optional<PictureRead> result;
-    std::atomic<bool> done = false; // set once `result` is
-    QObject* receiver = nullptr;    // guarded by `lock`
+    std::optional<PictureRead> result; // guarded by `lock`
+    QObject* receiver = nullptr;       // guarded by `lock`
 };
 
 // Ends the wait when the worker's event arrives.
@@ -77,9 +78,6 @@ std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
                     QCoreApplication::postEvent(shared->receiver, new QEvent(QEvent::User));
                 }
             }
-            // Once the lock is free, so that a window watching for it takes
-            // the lock without going to sleep on it.
-            shared->done.store(true, std::memory_order_release);
         });
 
     const auto finished = [&shared] {
@@ -88,11 +86,6 @@ std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
     };
     // Most reads end within a few milliseconds: the window simply waits for
     // those, with no pointer change and no event loop of its own.
-    const auto watchedUntil = std::chrono::steady_clock::now() + WATCHED_WAIT;
-    while (!shared->done.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < watchedUntil) {
-        std::this_thread::yield();
-    }
     {
         std::unique_lock<std::mutex> guard(shared->lock);
         if (shared->finished.wait_for(guard, BLOCKING_WAIT,
@@ -107,15 +100,20 @@ std::optional<PictureRead> readInBackground(ReadWorker& worker, QWidget* window,
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!finished()) {
-        QProgressDialog progress(QStringLiteral("画像を読み込んでいます…"),
+        QProgressDialog progress(worker.waitsForStuckRead() ? WAITING_FOR_STUCK_READ : READING,
                                  QStringLiteral("キャンセル"), 0, 0, window);
         progress.setWindowTitle(QStringLiteral("Vorunda"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(0);
         QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
         progress.show();
+        // A loop left because the program is ending (exit() asks every loop
+        // to return, and any loop begun after that returns at once) counts
+        // as キャンセル: nothing may hold the program's end.
         while (!finished() && !progress.wasCanceled()) {
-            loop.exec();
+            if (loop.exec() != 0) {
+                break;
+            }
         }
     }
     QApplication::restoreOverrideCursor();

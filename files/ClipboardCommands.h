@@ -30,10 +30,14 @@ public:
     void Copy(const QImage& picture);
 
     // Reads the clipboard's picture for a picture box whose inner area is
-    // `shownArea`. NoChoice: the clipboard holds no picture (text, or
-    // nothing), and nothing was said; NotRead: the picture was refused (the
-    // user was told why) or its read cancelled; Read: `picture` is its shown
-    // part. The dialog's file name is left alone.
+    // `shownArea`, on the read worker as Open reads a file, with the same
+    // wait, キャンセル included. Another program's picture on X is asked for
+    // on a connection of the worker's own, once, with every wait for that
+    // program bounded (files/XClipboardTransfer.h): the window never waits
+    // on it. NotRead: the clipboard holds no picture, its owner did not
+    // answer, or the picture was refused (the user was told why each time),
+    // or the read was cancelled; Read: `picture` is its shown part. The
+    // dialog's file name is left alone.
     OpenResult Paste(QSize shownArea);
 
 private:

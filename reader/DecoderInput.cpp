@@ -6,7 +6,7 @@
 
 namespace vorunda {
 
-QString keepPictureData(QByteArray& bytes) {
+QString keepPictureData(QByteArray& bytes, QSize* hiddenSize) {
     if (isPngSignature(bytes)) {
         PngPictureChunks png = pngPictureChunks(bytes);
         if (png.cutShort) {
@@ -22,6 +22,9 @@ QString keepPictureData(QByteArray& bytes) {
     switch (icon.problem) {
     case IconProblem::None:
         bytes = std::move(icon.bytes);
+        if (hiddenSize != nullptr && icon.pngSize.isValid()) {
+            *hiddenSize = icon.pngSize;
+        }
         return QString();
     case IconProblem::CutShort:
         return refusal::cutShort();

@@ -19,6 +19,13 @@ std::uint32_t little32(const QByteArray& bytes, qsizetype at) {
     return little16(bytes, at) | (little16(bytes, at + 2) << 16);
 }
 
+std::uint32_t bigEndian32(const QByteArray& bytes, qsizetype at) {
+    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
+           (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) |
+           std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
 void putLittle32(QByteArray& bytes, qsizetype at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes[at + i] = char((value >> (8 * i)) & 0xFF);
@@ -65,6 +72,15 @@ IconCheck checkIcon(const QByteArray& bytes) {
         check.bytes =
             bytes.left(qsizetype(offset)) + png.bytes + bytes.mid(qsizetype(offset) + image.size());
         putLittle32(check.bytes, entry + 8, std::uint32_t(png.bytes.size()));
+        // The header chunk's width and height follow the signature, the
+        // chunk's length and its type; sides past int are no size at all.
+        if (png.bytes.size() >= 24) {
+            const std::uint32_t width = bigEndian32(png.bytes, 16);
+            const std::uint32_t height = bigEndian32(png.bytes, 20);
+            if (width <= 0x7FFFFFFFu && height <= 0x7FFFFFFFu) {
+                check.pngSize = QSize(int(width), int(height));
+            }
+        }
         return check;
     }
     if (image.size() < BITMAP_HEADER_SIZE) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <cstdint>
 
 namespace vorunda {
@@ -20,6 +21,7 @@ struct IconCheck {
     int bitsPerPixel = 0;
     std::uint32_t colorsUsed = 0;
     QByteArray bytes; // what to decode: the file, with a PNG first image cut to its picture chunks
+    QSize pngSize;    // of a PNG first image, as its header declares it; else invalid
 };
 
 // True when `bytes` begin as an icon or cursor file does.

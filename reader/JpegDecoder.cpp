@@ -215,7 +215,8 @@ bool ourColorModel(const jpeg_decompress_struct& info) {
 
 DecodedJpeg failed(Session& session, JpegProblem problem) {
     DecodedJpeg result;
-    if (session.input.outOfMemory) {
+    // The library tells a failed allocation as a fault of its own.
+    if (session.input.outOfMemory || session.error.manager.msg_code == JERR_OUT_OF_MEMORY) {
         problem = JpegProblem::OutOfMemory;
     } else if (session.progress.stopped) {
         problem = JpegProblem::Stopped;

@@ -15,7 +15,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -61,6 +63,20 @@ private:
 QString withQtReason(const QString& sentence, const QImageReader& reader) {
     return refusal::withReason(
         sentence, reader.error() == QImageReader::UnknownError ? QString() : reader.errorString());
+}
+
+// Qt's decoders, and ours on a picture of Qt's, tell a failed allocation as
+// data they could not read: when the memory for a picture of the `decoded`
+// size cannot be had now either, memory is what is short, and `sentence`,
+// which would blame the file, gives way.
+QString unreadable(const QString& sentence, QSize decoded) {
+    const std::size_t bytes = std::size_t(decoded.width()) * std::size_t(decoded.height()) * 4;
+    void* const probe = std::malloc(std::max<std::size_t>(bytes, 1));
+    if (probe == nullptr) {
+        return refusal::outOfMemory();
+    }
+    std::free(probe);
+    return sentence;
 }
 
 // The pixels of a decoded bitmap, lent to the picture made on them and given
@@ -144,7 +160,8 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
         return refused(refusal::cutShort());
     }
     // What the picture does not need is taken out before any decoder sees it.
-    const QString narrowing = keepPictureData(bytes);
+    QSize hidden;
+    const QString narrowing = keepPictureData(bytes, &hidden);
     if (!narrowing.isEmpty()) {
         return refused(narrowing);
     }
@@ -163,8 +180,11 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     if (!declared.isValid() || declared.isEmpty()) {
         return refused(withQtReason(refusal::sizeUnreadable(), reader));
     }
-    const std::int64_t width = declared.width();
-    const std::int64_t height = declared.height();
+    // What the decoder holds: a picture inside the file may be larger than
+    // what the file's own header says.
+    const QSize decoded = declared.expandedTo(hidden);
+    const std::int64_t width = decoded.width();
+    const std::int64_t height = decoded.height();
     if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
         width * height > MAX_PICTURE_PIXELS) {
         return refused(refusal::tooLarge(width, height));
@@ -197,13 +217,13 @@ PictureRead readOtherFormat(PictureFile& file, QSize box, const std::stop_token&
     // Qt's GIF decoder leaves pixels unwritten: our own defines every one.
     if (reader.format() == "gif") {
         const QImage gif = gifPicture(bytes, shown.size());
-        return gif.isNull() ? refused(refusal::dataUnreadable())
+        return gif.isNull() ? refused(unreadable(refusal::dataUnreadable(), shown.size()))
                             : PictureRead{forDrawing(gif), QString()};
     }
     reader.setClipRect(shown);
     QImage picture = reader.read();
     if (picture.isNull()) {
-        return refused(withQtReason(refusal::dataUnreadable(), reader));
+        return refused(unreadable(withQtReason(refusal::dataUnreadable(), reader), decoded));
     }
     // A decoder that ignores the clip gives the whole picture.
     if (picture.size() != shown.size()) {
@@ -274,7 +294,7 @@ PictureRead refusalForException(const std::exception_ptr& thrown) {
     try {
         std::rethrow_exception(thrown);
     } catch (const std::bad_alloc&) {
-        return refused(QStringLiteral("メモリが足りないため、画像を読み込めません。"));
+        return refused(refusal::outOfMemory());
     } catch (...) {
         return refused(QStringLiteral("画像の読み込み中に予期しないエラーが起きました。"));
     }

@@ -32,14 +32,39 @@ constexpr png_uint_32 MOST_HEADER_SIDE = 1'000'000;
 // Warnings change nothing of what is read.
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// What libpng reads through: the stream, and whether the picture's rows are
+// all decoded. After the last row libpng inflates whatever image data
+// follows, to its end, before it looks at the next chunk: a few megabytes of
+// it can inflate to gigabytes. Its first read after that row ends the call
+// instead, and the rest is walked without libpng (PngStream::walkRest).
+struct PngFeed {
+    PngStream& stream;
+    png_uint_32 height = 0; // of the picture, once its header is read
+    bool interlaced = false;
+    bool rowsDone = false; // libpng asked for more after the last row
+};
+
+bool lastRowDecoded(png_structp png, const PngFeed& feed) {
+    if (feed.height == 0) {
+        return false;
+    }
+    // libpng counts a row once it is decoded, and the passes past the last.
+    return feed.interlaced ? png_get_current_pass_number(png) >= 7
+                           : png_get_current_row_number(png) >= feed.height;
+}
+
 // The bytes libpng asks for, from the stream; a stream that ends first is an
 // error of the file. Nothing may be thrown through libpng: a failure is told
 // by that error alone.
 void readFromStream(png_structp png, png_bytep into, std::size_t count) {
-    auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
+    auto* feed = static_cast<PngFeed*>(png_get_io_ptr(png));
+    if (lastRowDecoded(png, *feed)) {
+        feed->rowsDone = true;
+        png_error(png, "the rows are all decoded");
+    }
     bool read = false;
     try {
-        read = stream->read(into, count);
+        read = feed->stream.read(into, count);
     } catch (...) {
         read = false;
     }
@@ -52,7 +77,7 @@ void readFromStream(png_structp png, png_bytep into, std::size_t count) {
 // program.
 class PngContext {
 public:
-    explicit PngContext(PngStream& stream) {
+    explicit PngContext(PngFeed& feed) {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOut, ignoreWarning);
         if (png_ == nullptr) {
             throw std::bad_alloc();
@@ -68,7 +93,7 @@ public:
         // As Qt's decoder does: some encoders misstate the window size their
         // compressed data needs.
         png_set_option(png_, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
-        png_set_read_fn(png_, &stream, readFromStream);
+        png_set_read_fn(png_, &feed, readFromStream);
     }
     ~PngContext() { png_destroy_read_struct(&png_, &info_, nullptr); }
     PngContext(const PngContext&) = delete;
@@ -115,7 +140,7 @@ void clampPaletteIndexes(QImage& picture) {
 class PngReading {
 public:
     PngReading(ByteSource& file, QSize box, const std::stop_token& stop)
-        : file_(file), box_(box), stop_(stop), stream_(file), context_(stream_) {}
+        : file_(file), box_(box), stop_(stop), stream_(file), feed_{stream_}, context_(feed_) {}
 
     PictureRead run() {
         PngHeader header;
@@ -133,6 +158,8 @@ public:
         if (header.interlaced && file_.size() > std::uint64_t(MAX_PICTURE_FILE_BYTES)) {
             return refused(refusal::fileTooLarge(file_.size()));
         }
+        feed_.height = header.height;
+        feed_.interlaced = header.interlaced;
         PngRowLayout layout;
         if (!pngPrepareRows(context_.png(), context_.info(), &header, &layout)) {
             return failed(refusal::dataUnreadable());
@@ -160,12 +187,18 @@ public:
             return stop_.stop_requested() ? refused(refusal::stopped())
                                           : failed(refusal::dataUnreadable());
         }
-        // A picture shown whole needs its whole file: the file is read to
-        // its end chunk, and refused if it ends or is damaged before it, as
-        // a decoder of whole pictures refuses it.
-        if (std::int64_t(shown.height()) == height &&
-            !pngReadEnd(context_.png(), context_.info())) {
-            return failed(refusal::dataUnreadable());
+        // A picture shown whole needs its whole file: its rest is walked to
+        // the end chunk, and the file refused if it ends or is damaged
+        // before it, as a decoder of whole pictures refuses it.
+        if (std::int64_t(shown.height()) == height) {
+            switch (stream_.walkRest()) {
+            case PngStream::Rest::Ended:
+                break;
+            case PngStream::Rest::CutShort:
+                return refused(refusal::cutShort());
+            case PngStream::Rest::Damaged:
+                return refused(refusal::dataUnreadable());
+            }
         }
         if (layout.paletteIndexes) {
             clampPaletteIndexes(picture);
@@ -179,6 +212,10 @@ private:
         return refused(stream_.cutShort() ? refusal::cutShort() : reason);
     }
 
+    // One row into `into`: a call that libpng left only after the row was
+    // whole, at its first read past the last row, read it.
+    bool readRow(png_bytep into) { return pngReadRow(context_.png(), into) || feed_.rowsDone; }
+
     // The shown rows, one after the other, each straight into the picture
     // when its row has room for a whole decoded row.
     bool readRows(const PngRowLayout& layout, QImage& picture) {
@@ -191,7 +228,7 @@ private:
                 return false;
             }
             uchar* const line = picture.scanLine(y);
-            if (!pngReadRow(context_.png(), direct ? line : row.data())) {
+            if (!readRow(direct ? line : row.data())) {
                 return false;
             }
             if (!direct) {
@@ -217,7 +254,7 @@ private:
                 }
                 png_bytep const into =
                     y < png_uint_32(shownRows) ? rows.data() + layout.rowBytes * y : unshown.data();
-                if (!pngReadRow(context_.png(), into)) {
+                if (!readRow(into)) {
                     return false;
                 }
             }
@@ -235,6 +272,7 @@ private:
     QSize box_;
     const std::stop_token& stop_;
     PngStream stream_;
+    PngFeed feed_;
     PngContext context_;
 };
 

@@ -174,12 +174,4 @@ bool pngReadRow(png_structp png, png_bytep row) {
     return true;
 }
 
-bool pngReadEnd(png_structp png, png_infop info) {
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        return false;
-    }
-    png_read_end(png, info);
-    return true;
-}
-
 } // namespace vorunda

@@ -38,7 +38,5 @@ struct PngRowLayout {
 bool pngReadHeader(png_structp png, png_infop info, PngHeader* header);
 bool pngPrepareRows(png_structp png, png_infop info, const PngHeader* header, PngRowLayout* layout);
 bool pngReadRow(png_structp png, png_bytep row);
-// The chunks after the last row, up to the end chunk.
-bool pngReadEnd(png_structp png, png_infop info);
 
 } // namespace vorunda

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace vorunda {
 
@@ -58,6 +59,8 @@ bool PngStream::nextKeptChunk() {
         }
         if (isPngPictureChunk(reinterpret_cast<const char*>(header.data() + 4))) {
             lastChunk_ = std::memcmp(header.data() + 4, "IEND", 4) == 0;
+            sawPalette_ = sawPalette_ || std::memcmp(header.data() + 4, "PLTE", 4) == 0;
+            chunkStart_ = at_;
             chunkLeft_ = whole;
             return true;
         }
@@ -65,6 +68,67 @@ bool PngStream::nextKeptChunk() {
     }
     ended_ = true;
     return false;
+}
+
+bool PngStream::intact(std::uint64_t start, std::uint64_t whole) {
+    const std::uint64_t end = start + whole - 4;
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::uint64_t at = start + 4; at < end;) {
+        const std::span<const std::uint8_t> got =
+            bytesAt(at, std::size_t(std::min<std::uint64_t>(end - at, BLOCK)));
+        if (got.empty()) {
+            return false;
+        }
+        crc = crc32(crc, got.data(), uInt(got.size()));
+        at += got.size();
+    }
+    const std::span<const std::uint8_t> stored = bytesAt(end, 4);
+    return stored.size() == 4 && bigEndian32(stored.data()) == crc;
+}
+
+PngStream::Rest PngStream::walkRest() {
+    const std::uint64_t size = file_.size();
+    // The chunk the decoder was reading: it has seen part of it at most.
+    if (chunkLeft_ > 0) {
+        const std::uint64_t whole = at_ + chunkLeft_ - chunkStart_;
+        if (!intact(chunkStart_, whole)) {
+            return Rest::Damaged;
+        }
+        at_ = chunkStart_ + whole;
+        chunkLeft_ = 0;
+    }
+    if (lastChunk_) {
+        return Rest::Ended;
+    }
+    while (at_ < size) {
+        const std::span<const std::uint8_t> header = bytesAt(at_, 8);
+        if (header.size() < 8) {
+            return size - at_ < 8 ? Rest::CutShort : Rest::Damaged;
+        }
+        const std::uint64_t whole = CHUNK_FRAME + bigEndian32(header.data());
+        if (whole > size - at_) {
+            return Rest::CutShort;
+        }
+        char type[4];
+        std::memcpy(type, header.data() + 4, 4);
+        // Ancillary chunks past the image data are the decoder's to ignore;
+        // of the critical ones, more image data, the end, and a palette
+        // where there was none are in place, and must be intact.
+        const bool critical = (std::uint8_t(type[0]) & 0x20) == 0;
+        if (critical && isPngPictureChunk(type)) {
+            const bool end = std::memcmp(type, "IEND", 4) == 0;
+            const bool inPlace = end || std::memcmp(type, "IDAT", 4) == 0 ||
+                                 (std::memcmp(type, "PLTE", 4) == 0 && !sawPalette_);
+            if (!inPlace || !intact(at_, whole)) {
+                return Rest::Damaged;
+            }
+            if (end) {
+                return Rest::Ended;
+            }
+        }
+        at_ += whole;
+    }
+    return Rest::Damaged;
 }
 
 bool PngStream::read(std::uint8_t* into, std::size_t count) {

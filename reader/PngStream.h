@@ -26,10 +26,26 @@ public:
     // True when a chunk's length runs past the end of the file.
     bool cutShort() const { return cutShort_; }
 
+    // What follows the last row of a picture, from where the decoder left
+    // the stream to the end chunk.
+    enum class Rest {
+        Ended,    // the chunks reach the end chunk, each whole and intact
+        CutShort, // a chunk's length runs past the end of the file
+        Damaged,  // the file ends before the end chunk, a critical chunk's
+                  // checksum is wrong, or a critical chunk is out of place
+    };
+    // Walks the rest chunk by chunk, as a decoder of whole pictures would
+    // read it, but without inflating the image data that is left: whatever
+    // it would inflate to, the walk costs no more than the file's bytes.
+    Rest walkRest();
+
 private:
     // Makes the next byte of the stream the next byte of a kept chunk, or
     // returns false when there is none.
     bool nextKeptChunk();
+    // Whether the checksum of the chunk at `start`, of `whole` bytes, fits
+    // its type and data.
+    bool intact(std::uint64_t start, std::uint64_t whole);
     // Up to `count` bytes of the file from `offset`, from the block read last
     // when they lie in it, else from a new block read from `offset`.
     std::span<const std::uint8_t> bytesAt(std::uint64_t offset, std::size_t count);
@@ -41,6 +57,8 @@ private:
     bool ended_ = false;          // the end chunk has been given, or the file ended
     bool lastChunk_ = false;      // the current chunk is the end chunk
     bool cutShort_ = false;
+    std::uint64_t chunkStart_ = 0; // offset in the file of the current kept chunk
+    bool sawPalette_ = false;      // a palette chunk was given
     std::uint64_t blockStart_ = 0;
     std::span<const std::uint8_t> block_;
 };

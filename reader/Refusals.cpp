@@ -28,6 +28,10 @@ QString stopped() {
     return QStringLiteral("読み込みを取り消しました。");
 }
 
+QString outOfMemory() {
+    return QStringLiteral("メモリが足りないため、画像を読み込めません。");
+}
+
 QString tooLarge(std::int64_t width, std::int64_t height) {
     return QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル）。").arg(width).arg(height);
 }

@@ -18,6 +18,7 @@ QString sizeUnreadable(); // the picture's size cannot be told
 QString noRoom();         // the picture shows nothing in the box
 QString dataUnreadable(); // the picture's data cannot be decoded
 QString stopped();        // the read was let go
+QString outOfMemory();    // an allocation failed: memory, not the file, is short
 QString tooLarge(std::int64_t width, std::int64_t height);
 QString fileTooLarge(std::uint64_t bytes); // a file that is read whole, past its limit
 

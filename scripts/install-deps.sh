@@ -17,6 +17,9 @@ packages=(
 )
 # PNG decoded row by row through its library (the one Qt's decoder uses).
 packages+=(libpng-dev)
+# Another program's clipboard asked for on a connection of our own, through
+# the X library Qt's own X support runs on.
+packages+=(libxcb1-dev)
 # The tests and the benchmarks: the test libraries, a private X display with
 # real input for the end-to-end tests, another program's clipboard (xclip),
 # pictures made and compared with ImageMagick, the installation checks, and

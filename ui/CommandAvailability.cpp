@@ -23,6 +23,7 @@ struct AvailabilityRow {
     Switch panButtons;
     Switch undo;
     Switch reapply;
+    Switch copy; // only with a picture: the empty box is none to hand over
 };
 
 constexpr Switch on = Switch::On;
@@ -32,22 +33,22 @@ constexpr Switch steps = Switch::Steps;
 
 // clang-format off
 constexpr std::array<AvailabilityRow, AVAILABILITY_EVENT_COUNT> AVAILABILITY = {{
-    //  event                                                 Save   SaveAs Start  Redo   Pan    Undo   Again
-    {AvailabilityEvent::AsLaidOut,                            on,    on,    off,   off,   on,    off,   off},
-    {AvailabilityEvent::StartUp,                              off,   off,   same,  same,  same,  same,  same},
-    {AvailabilityEvent::OpenGotFileName,                      off,   on,    on,    same,  on,    steps, steps},
-    {AvailabilityEvent::OpenGotEmptyFileName,                 same,  same,  on,    same,  on,    same,  same},
-    {AvailabilityEvent::OpenGotFileNameDuringSelection,       off,   on,    on,    same,  off,   steps, steps},
-    {AvailabilityEvent::OpenGotEmptyFileNameDuringSelection,  same,  same,  on,    same,  off,   same,  same},
-    {AvailabilityEvent::OpenDialogFailed,                     same,  same,  same,  same,  same,  same,  same},
-    {AvailabilityEvent::SaveAsDialogSucceeded,                on,    same,  same,  same,  same,  same,  same},
-    {AvailabilityEvent::SaveAsDialogFailed,                   same,  same,  same,  same,  same,  same,  same},
-    {AvailabilityEvent::Start,                                same,  same,  off,   on,    off,   same,  same},
-    {AvailabilityEvent::SqueezeApplied,                       same,  same,  on,    same,  on,    steps, steps},
-    {AvailabilityEvent::Redo,                                 same,  same,  on,    off,   on,    steps, steps},
-    {AvailabilityEvent::Panned,                               same,  same,  same,  same,  same,  steps, steps},
-    {AvailabilityEvent::StepUndone,                           same,  same,  on,    off,   on,    steps, steps},
-    {AvailabilityEvent::StepReapplied,                        same,  same,  on,    off,   on,    steps, steps},
+    //  event                                                 Save   SaveAs Start  Redo   Pan    Undo   Again  Copy
+    {AvailabilityEvent::AsLaidOut,                            on,    on,    off,   off,   on,    off,   off,   on},
+    {AvailabilityEvent::StartUp,                              off,   off,   same,  same,  same,  same,  same,  off},
+    {AvailabilityEvent::OpenGotFileName,                      off,   on,    on,    same,  on,    steps, steps, on},
+    {AvailabilityEvent::OpenGotEmptyFileName,                 same,  same,  on,    same,  on,    same,  same,  same},
+    {AvailabilityEvent::OpenGotFileNameDuringSelection,       off,   on,    on,    same,  off,   steps, steps, on},
+    {AvailabilityEvent::OpenGotEmptyFileNameDuringSelection,  same,  same,  on,    same,  off,   same,  same,  same},
+    {AvailabilityEvent::OpenDialogFailed,                     same,  same,  same,  same,  same,  same,  same,  same},
+    {AvailabilityEvent::SaveAsDialogSucceeded,                on,    same,  same,  same,  same,  same,  same,  same},
+    {AvailabilityEvent::SaveAsDialogFailed,                   same,  same,  same,  same,  same,  same,  same,  same},
+    {AvailabilityEvent::Start,                                same,  same,  off,   on,    off,   same,  same,  same},
+    {AvailabilityEvent::SqueezeApplied,                       same,  same,  on,    same,  on,    steps, steps, same},
+    {AvailabilityEvent::Redo,                                 same,  same,  on,    off,   on,    steps, steps, same},
+    {AvailabilityEvent::Panned,                               same,  same,  same,  same,  same,  steps, steps, same},
+    {AvailabilityEvent::StepUndone,                           same,  same,  on,    off,   on,    steps, steps, same},
+    {AvailabilityEvent::StepReapplied,                        same,  same,  on,    off,   on,    steps, steps, same},
 }};
 // clang-format on
 
@@ -87,6 +88,7 @@ void applyAvailability(Form1& form, AvailabilityEvent event) {
     }
     apply(row.undo, form.mnuUndo(), form.history().canUndo());
     apply(row.reapply, form.mnuReapply(), form.history().canReapply());
+    apply(row.copy, form.mnuCopy());
 }
 
 } // namespace vorunda

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,6 +112,11 @@ public:
     // Brings the copy of the changed picture up to date, for an end that
     // asks nothing (the end signals).
     void keepChangedPicture();
+    // How many reads stuck in the system were let go and still run
+    // (ReadWorker); it outlives the window.
+    std::shared_ptr<const std::atomic<int>> readsLeftRunning() const {
+        return readWorker_.leftRunning();
+    }
 
     // The title of a pasted picture, in place of a file's name.
     static const QString PASTED_PICTURE_NAME;

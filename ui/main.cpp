@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -38,7 +40,7 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(vorunda::Form1::defaultFont());
     // The window keeps its grids, close to a megabyte, on the heap; it goes
     // before the application object, and its read worker with it.
-    const auto window =
+    auto window =
         std::make_unique<vorunda::Form1>(nullptr, vorunda::UnsavedCopy::standardFolder());
     // SIGTERM, SIGHUP and SIGINT end the program without a question, with the
     // copy of a changed picture kept for the next start. A question open then
@@ -59,5 +61,16 @@ int main(int argc, char* argv[]) {
         file && !ending) {
         window->openFile(*file);
     }
-    return ending ? 0 : QApplication::exec();
+    const int status = ending ? 0 : QApplication::exec();
+    // A read stuck in the system (a share that stopped answering) was let go
+    // rather than waited for, and may wake at any time: once the window is
+    // gone, the program ends at once, running no destructor of the
+    // application, its plugins or the libraries that the read could still use.
+    const std::shared_ptr<const std::atomic<int>> readsLeft = window->readsLeftRunning();
+    window.reset();
+    if (readsLeft->load() > 0) {
+        std::fflush(nullptr);
+        std::quick_exit(status);
+    }
+    return status;
 }

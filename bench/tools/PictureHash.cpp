@@ -2,7 +2,8 @@
 // makes of it: a hash of the picture's pixels and its size, or "refused".
 // Run under different MALLOC_PERTURB_ values it shows whether any pixel came
 // from memory the decoder never wrote. With --peak first, it ends with a
-// line "peak N": the most memory the process ever held, in kilobytes.
+// line "peak N": the most memory the process ever held, in kilobytes. With
+// --reasons first, a refusal is followed by ": " and its reason.
 #include "reader/PictureReader.h"
 
 #include <QCryptographicHash>
@@ -19,11 +20,18 @@ int main(int argc, char** argv) {
     if (peak) {
         paths.pop_front();
     }
+    const bool reasons = !paths.isEmpty() && paths.front() == QStringLiteral("--reasons");
+    if (reasons) {
+        paths.pop_front();
+    }
     for (const QString& path : paths) {
         const vorunda::PictureRead read = vorunda::readPicture(path, QSize(213, 221));
         QByteArray line = QFile::encodeName(path) + ' ';
         if (!read.ok()) {
             line += "refused";
+            if (reasons) {
+                line += ": " + read.failure.toUtf8();
+            }
         } else {
             QCryptographicHash hash(QCryptographicHash::Sha1);
             for (int y = 0; y < read.picture.height(); ++y) {

@@ -16,9 +16,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vorunda::test {
 
@@ -91,6 +94,62 @@ int threadCount() {
     return count;
 }
 
+// A read stuck in the system, as on a share that stopped answering: each
+// job reads a named pipe that a writer, this object, holds open without
+// writing, and looks at its stop request only once the read returns.
+class StuckPipe {
+public:
+    explicit StuckPipe(const QTemporaryDir& folder)
+        : path_(QFile::encodeName(folder.filePath(QStringLiteral("share")))) {
+        if (mkfifo(path_.constData(), 0600) == 0) {
+            writer_ = ::open(path_.constData(), O_RDWR | O_CLOEXEC);
+        }
+    }
+    ~StuckPipe() { release(); }
+    StuckPipe(const StuckPipe&) = delete;
+    StuckPipe& operator=(const StuckPipe&) = delete;
+
+    bool ready() const { return writer_ >= 0; }
+
+    BackgroundJob job() {
+        return [path = path_, ended = ended_](const auto&, std::stop_token) {
+            const int pipe = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            char byte = 0;
+            while (pipe >= 0 && ::read(pipe, &byte, 1) > 0) {
+            }
+            ::close(pipe);
+            ++*ended;
+            return onePixel();
+        };
+    }
+
+    // The writer goes: every stuck read returns.
+    void release() {
+        if (writer_ >= 0) {
+            ::close(writer_);
+            writer_ = -1;
+        }
+    }
+    int ended() const { return *ended_; }
+
+private:
+    QByteArray path_;
+    int writer_ = -1;
+    std::shared_ptr<std::atomic<int>> ended_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// Starts a read of the stuck pipe and presses キャンセル once its dialog shows.
+bool cancelStuckRead(ReadWorker& worker, StuckPipe& pipe) {
+    QTimer canceller;
+    cancelOnceShown(canceller);
+    return !readInBackground(worker, nullptr, pipe.job()).has_value();
+}
+
+std::chrono::milliseconds elapsedSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
 } // namespace
 
 class BackgroundReadTest : public QObject {
@@ -104,6 +163,9 @@ private slots:
     void cancelledReadsLeaveOneReadingThread();
     void closingStopsACancelledReadInsideADecoder();
     void picturesReadOnTheWorkerKeepTheirPixels();
+    void stuckReadIsLeftAndTheNextReadRunsAtOnce();
+    void pastTheReadsLeftTheNextWaitsAndSaysWhy();
+    void workerGoesAtOnceFromAStuckRead();
 };
 
 void BackgroundReadTest::quickReadGivesItsResultWithoutDialog() {
@@ -320,6 +382,80 @@ void BackgroundReadTest::picturesReadOnTheWorkerKeepTheirPixels() {
     QCOMPARE(whileHeld.picture, second.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(afterRelease.picture, first.convertToFormat(QImage::Format_RGB32));
     QVERIFY(afterRelease.picture.constBits() == releasedPixels);
+}
+
+// キャンセル on a read stuck in the system, then another read: it runs on a
+// fresh thread within a second, and the stuck one, let go, ends on its own.
+void BackgroundReadTest::stuckReadIsLeftAndTheNextReadRunsAtOnce() {
+    QTemporaryDir folder;
+    StuckPipe pipe(folder);
+    QVERIFY(pipe.ready());
+    ReadWorker worker;
+    QVERIFY(cancelStuckRead(worker, pipe));
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<PictureRead> next = readInBackground(worker, nullptr, onePixel);
+    const std::chrono::milliseconds took = elapsedSince(start);
+
+    QVERIFY(next.has_value());
+    QCOMPARE(next->picture, onePixel().picture);
+    QVERIFY2(took < std::chrono::seconds(1), qPrintable(QString::number(took.count())));
+    QCOMPARE(worker.leftRunning()->load(), 1);
+    pipe.release();
+    QTRY_COMPARE(worker.leftRunning()->load(), 0);
+    QCOMPARE(pipe.ended(), 1);
+}
+
+// With as many stuck reads let go as may be, and one more stuck, a read
+// waits behind it and its dialog says why; it runs once the stuck ones end.
+void BackgroundReadTest::pastTheReadsLeftTheNextWaitsAndSaysWhy() {
+    QTemporaryDir folder;
+    StuckPipe pipe(folder);
+    QVERIFY(pipe.ready());
+    ReadWorker worker;
+    for (int stuck = 0; stuck <= ReadWorker::MOST_LEFT; ++stuck) {
+        QVERIFY(cancelStuckRead(worker, pipe));
+    }
+    QCOMPARE(worker.leftRunning()->load(), ReadWorker::MOST_LEFT);
+
+    QString told;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QProgressDialog* progress = shownProgress()) {
+            watcher.stop();
+            told = progress->labelText();
+            pipe.release();
+        }
+    });
+    watcher.start(20);
+    const std::optional<PictureRead> next = readInBackground(worker, nullptr, onePixel);
+
+    QVERIFY(next.has_value());
+    QCOMPARE(next->picture, onePixel().picture);
+    QVERIFY2(told.startsWith(QStringLiteral("前に取り消した読み込みが終わっていないため")),
+             qPrintable(told));
+    QTRY_COMPARE(worker.leftRunning()->load(), 0);
+    QCOMPARE(pipe.ended(), ReadWorker::MOST_LEFT + 1);
+}
+
+// The program's end while a cancelled read is stuck: the worker goes within a
+// second, its thread let go, and nothing waits for the read to return.
+void BackgroundReadTest::workerGoesAtOnceFromAStuckRead() {
+    QTemporaryDir folder;
+    StuckPipe pipe(folder);
+    QVERIFY(pipe.ready());
+    auto worker = std::make_unique<ReadWorker>();
+    const std::shared_ptr<const std::atomic<int>> left = worker->leftRunning();
+    QVERIFY(cancelStuckRead(*worker, pipe));
+
+    const auto start = std::chrono::steady_clock::now();
+    worker.reset();
+    const std::chrono::milliseconds took = elapsedSince(start);
+
+    QVERIFY2(took < std::chrono::seconds(1), qPrintable(QString::number(took.count())));
+    QCOMPARE(left->load(), 1);
+    pipe.release();
+    QTRY_COMPARE(left->load(), 0);
 }
 
 } // namespace vorunda::test

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImageReader>
 #include <QtEndian>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -274,6 +275,15 @@ std::vector<Broken> brokenFiles() {
     files.push_back({"shown whole, a chunk past the rows cut",
                      small.left(small.size() - 12) + chunk("zTXt", "a").left(10),
                      refusal::cutShort()});
+    std::vector<QByteArray> lastDataDamaged = smallChunks;
+    QByteArray& lastData = lastDataDamaged[lastDataDamaged.size() - 2];
+    lastData[lastData.size() - 1] = char(lastData[lastData.size() - 1] ^ 0x01);
+    files.push_back({"shown whole, the last image data chunk's checksum wrong",
+                     joined(lastDataDamaged), refusal::dataUnreadable()});
+    std::vector<QByteArray> secondHeader = smallChunks;
+    secondHeader.insert(secondHeader.end() - 1, smallChunks.front());
+    files.push_back(
+        {"shown whole, a header past the rows", joined(secondHeader), refusal::dataUnreadable()});
     return files;
 }
 
@@ -366,6 +376,75 @@ TEST(PngDecoder, ReadsOnlyWhatTheShownRowsNeed) {
         ASSERT_TRUE(read.ok()) << read.failure.toStdString();
         EXPECT_LT(file.bytesRead, shownData + 3 * 64 * 1024);
     }
+}
+
+// A picture the box shows whole, its rows followed within the same deflate
+// stream by `zeros` bytes of zeros, in image data chunks of 8 KB: made
+// without deflating them all, since a megabyte of zeros compressed after a
+// full flush refers to nothing before it and can be repeated.
+QByteArray rowsThenZeros(std::uint64_t zeros) {
+    constexpr int WIDTH = 64;
+    constexpr int HEIGHT = 48;
+    QByteArray rows;
+    for (int y = 0; y < HEIGHT; ++y) {
+        rows.append('\0'); // no filter
+        for (int x = 0; x < WIDTH * 3; ++x) {
+            rows.append(char((x * 7 + y * 13) & 0xFF));
+        }
+    }
+    z_stream deflater{};
+    deflateInit(&deflater, 9);
+    QByteArray out;
+    const auto put = [&](QByteArray input, int flush) {
+        QByteArray piece(int(deflateBound(&deflater, uLong(input.size()))) + 64, '\0');
+        deflater.next_in = reinterpret_cast<Bytef*>(input.data());
+        deflater.avail_in = uInt(input.size());
+        deflater.next_out = reinterpret_cast<Bytef*>(piece.data());
+        deflater.avail_out = uInt(piece.size());
+        deflate(&deflater, flush);
+        return piece.left(piece.size() - qsizetype(deflater.avail_out));
+    };
+    out += put(rows, Z_FULL_FLUSH);
+    constexpr std::uint64_t BLOCK = 1 << 20;
+    const QByteArray zeroBlock = put(QByteArray(int(BLOCK), '\0'), Z_FULL_FLUSH);
+    for (std::uint64_t done = 0; done < zeros; done += BLOCK) {
+        out += zeroBlock;
+    }
+    out += put(QByteArray(), Z_FINISH);
+    deflateEnd(&deflater);
+    // The checksum of the whole stream: the rows', then that of the zeros.
+    const uLong rowsSum =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.constData()),
+                uInt(rows.size()));
+    const uLong zerosSum = ((zeros % 65521) << 16) | 1;
+    qToBigEndian(quint32(adler32_combine(rowsSum, zerosSum, z_off_t(zeros))),
+                 out.data() + out.size() - 4);
+
+    QByteArray file = QByteArray("\x89PNG\r\n\x1A\n", 8) + headerChunk(WIDTH, HEIGHT);
+    for (qsizetype at = 0; at < out.size(); at += 8192) {
+        file += chunk("IDAT", out.mid(at, 8192));
+    }
+    return file + chunk("IEND", QByteArray());
+}
+
+// What follows the last row is walked by its chunks, never inflated: four
+// gigabytes of zeros in a file of four megabytes open within a second, with
+// the pixels of the same picture without them.
+TEST(PngDecoder, DataPastTheLastRowIsNotInflated) {
+    const QByteArray plain = rowsThenZeros(0);
+    const QByteArray bomb = rowsThenZeros(std::uint64_t(4) << 30);
+    ASSERT_LT(bomb.size(), 5 << 20);
+    const PictureRead expected = ourRead(plain, QSize(BOX_W, BOX_H));
+    ASSERT_TRUE(expected.ok()) << expected.failure.toStdString();
+    EXPECT_TRUE(samePixels(expected.picture, throughQt(plain, QSize(BOX_W, BOX_H))));
+
+    const auto start = std::chrono::steady_clock::now();
+    const PictureRead read = ourRead(bomb, QSize(BOX_W, BOX_H));
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    ASSERT_TRUE(read.ok()) << read.failure.toStdString();
+    EXPECT_TRUE(samePixels(read.picture, expected.picture));
+    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 TEST(PngDecoder, StopsBetweenRows) {

@@ -60,14 +60,15 @@ class ClipboardTest : public QObject {
 
 private slots:
     void editMenuFollowsFile();
+    void copyNeedsAPicture();
     void copyLeavesOutTheDotsOfASelection_data();
     void copyLeavesOutTheDotsOfASelection();
     void pasteTakesAnotherProgramsPicture_data();
     void pasteTakesAnotherProgramsPicture();
     void pasteDuringASelectionIsAnOpenDuringOne();
     void copyThenPasteKeepsEveryPixel();
-    void pasteOfNoPictureChangesNothing_data();
-    void pasteOfNoPictureChangesNothing();
+    void pasteOfNoPictureSaysSo_data();
+    void pasteOfNoPictureSaysSo();
     void pasteRefusesWhatOpenRefuses_data();
     void pasteRefusesWhatOpenRefuses();
 };
@@ -91,6 +92,21 @@ void ClipboardTest::editMenuFollowsFile() {
     QCOMPARE(form->mnuCopy()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     QCOMPARE(form->mnuPaste()->text(), QStringLiteral("貼り付け(&P)"));
     QCOMPARE(form->mnuPaste()->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+}
+
+// コピー is there only once a picture is: the empty box at start is no
+// picture to hand over, and the clipboard keeps what it held.
+void ClipboardTest::copyNeedsAPicture() {
+    auto form = shownForm();
+    QApplication::clipboard()->setText(QStringLiteral("そのまま"));
+    QVERIFY(!form->mnuCopy()->isEnabled());
+    form->mnuCopy()->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("そのまま"));
+
+    OpenedWindow window;
+    QVERIFY(window.form->mnuCopy()->isEnabled());
+    window.form->mnuCopy()->trigger();
+    QCOMPARE(clipboardImage(), window.shown());
 }
 
 void ClipboardTest::copyLeavesOutTheDotsOfASelection_data() {
@@ -214,13 +230,14 @@ void ClipboardTest::copyThenPasteKeepsEveryPixel() {
     QCOMPARE(window.shown(), panned);
 }
 
-void ClipboardTest::pasteOfNoPictureChangesNothing_data() {
+void ClipboardTest::pasteOfNoPictureSaysSo_data() {
     QTest::addColumn<bool>("text");
     QTest::newRow("text") << true;
     QTest::newRow("empty") << false;
 }
 
-void ClipboardTest::pasteOfNoPictureChangesNothing() {
+// Said in the window's words, before any question; nothing changes.
+void ClipboardTest::pasteOfNoPictureSaysSo() {
     QFETCH(bool, text);
     OpenedWindow window;
     window.form->cmdUe()->click();
@@ -236,7 +253,8 @@ void ClipboardTest::pasteOfNoPictureChangesNothing() {
 
     QCOMPARE(window.shown(), before);
     QCOMPARE(shownTitle(*window.form), title);
-    QCOMPARE(window.prompts->warnings, QStringList());
+    QCOMPARE(window.prompts->warnings,
+             QStringList{QStringLiteral("クリップボードに画像がありません。")});
     QCOMPARE(window.prompts->saveChangesQuestions, QStringList());
 }
 
