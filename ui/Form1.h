@@ -134,7 +134,8 @@ private:
     // One pan of picOne under the busy pointer.
     void pan(PanDirection direction);
     // Undo, or its opposite: a selection in progress ends first.
-    void takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEvent event);
+    void undoStep();
+    void reapplyStep();
     // The preview of the third click on or off, as the menu says, remembered.
     void showPreviews(bool on);
     // The inner area of picOne, the part of a picture that can be shown.

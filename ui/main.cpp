@@ -1,5 +1,4 @@
 #include "files/OutsideFile.h"
-#include "ui/Application.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -12,8 +11,7 @@ int main(int argc, char* argv[]) {
     // Qt sees only the arguments before "--"; those after it name files.
     const QStringList fileArguments = vorunda::argumentsAfterQt(argc, argv);
     int qtArgumentCount = vorunda::argumentsForQt(argc, argv);
-    const std::unique_ptr<QApplication> application =
-        vorunda::makeApplication(qtArgumentCount, argv);
+    QApplication application(qtArgumentCount, argv);
     // Where the desktop's settings store keeps the program's few settings.
     QApplication::setOrganizationName(QStringLiteral("Vorunda"));
     QApplication::setApplicationName(QStringLiteral("vorunda"));

@@ -3,6 +3,7 @@
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "history/PictureStep.h"
 #include "ui/selection/SqueezeSteps.h"
 
 #include <charconv>
@@ -36,8 +37,9 @@ std::string coordinateText(float value) {
 }
 
 SelectionProtocol::SelectionProtocol(ProgramState& state, PictureSurface& picOne,
-                                     SelectionView& view)
-    : state_(state), picOne_(picOne), view_(view), preview_(state, picOne, view) {}
+                                     SelectionView& view, StepHistory& history)
+    : state_(state), picOne_(picOne), view_(view), history_(history),
+      preview_(state, picOne, view) {}
 
 void SelectionProtocol::Start() {
     BusyScope busy(view_);
@@ -78,11 +80,14 @@ void SelectionProtocol::Start() {
 
 void SelectionProtocol::Redo() {
     BusyScope busy(view_);
+    EndSelection();
     state_.selection.clickStage = ClickStage::Idle;
     preview_.hide();
     clearCaptions();
-    // Removes every dot and any squeeze since the last Start or Open.
+    // Removes any squeeze and pan since the last Start or Open.
+    std::unique_ptr<PictureSnapshot> before = picOne_.takeSnapshot();
     restore(state_.engine.origGrid, picOne_);
+    history_.record(std::make_unique<PictureStep>(picOne_, REDO_STEP, std::move(before)));
     view_.applyAvailability(AvailabilityEvent::Redo);
 }
 

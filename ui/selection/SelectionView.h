@@ -35,9 +35,6 @@ public:
     // Shows the layer of `half` in place of the picture, or, given nothing,
     // the picture again.
     virtual void showPreview(std::optional<SqueezeHalf>) {}
-    // A third click is about to paint the squeezed circle within `square`, the
-    // dots already cleared: the pixels there are those the squeeze replaces.
-    virtual void squeezing(PixelBlock) {}
 };
 
 // Shows the view's busy pointer from construction to destruction.
