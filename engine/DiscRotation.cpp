@@ -31,10 +31,10 @@ void turnRow(TurnProducts products, int radius, int dy, int firstDx, int count,
     for (int n = 0; n < count; ++n) {
         const double turnedDx = products.cos[firstDx + n] - dySin;
         const double turnedDy = products.sin[firstDx + n] + dyCos;
-        const int x = ROUNDED_OFFSETS ? radius + roundToInt32(turnedDx)
-                                      : roundToInt32(centre + turnedDx);
-        const int y = ROUNDED_OFFSETS ? radius - roundToInt32(turnedDy)
-                                      : roundToInt32(centre - turnedDy);
+        const int x =
+            ROUNDED_OFFSETS ? radius + roundToInt32(turnedDx) : roundToInt32(centre + turnedDx);
+        const int y =
+            ROUNDED_OFFSETS ? radius - roundToInt32(turnedDy) : roundToInt32(centre - turnedDy);
         cells[n] = y * GRID_SIZE + x;
     }
 }

@@ -88,8 +88,8 @@ std::unique_ptr<PictureSnapshot> PictureSurface::takeSnapshot() const {
 bool PictureSurface::showsSnapshot(const PictureSnapshot& snapshot) const {
     const auto* kept = dynamic_cast<const PlainSnapshot*>(&snapshot);
     const PixelBlock area = wholeArea(*this);
-    return kept != nullptr && kept->area.width == area.width &&
-           kept->area.height == area.height && readArea(*this, area) == kept->colors;
+    return kept != nullptr && kept->area.width == area.width && kept->area.height == area.height &&
+           readArea(*this, area) == kept->colors;
 }
 
 bool PictureSurface::exchangeSnapshot(PictureSnapshot& snapshot) {

@@ -73,8 +73,7 @@ template <typename Control> void apply(Switch change, Control* control, bool has
 
 // An undo or redo entry: `command`, then the name of the step it takes, if
 // any, as in 「元に戻す: 縮み(&U)」; the access key stays at the end.
-void nameStep(QAction* entry, const QString& command, const QString& key,
-              std::string_view step) {
+void nameStep(QAction* entry, const QString& command, const QString& key, std::string_view step) {
     const QString name = QString::fromUtf8(step.data(), static_cast<qsizetype>(step.size()));
     entry->setText(name.isEmpty() ? QStringLiteral("%1(&%2)").arg(command, key)
                                   : QStringLiteral("%1: %2(&%3)").arg(command, name, key));

@@ -80,9 +80,10 @@ void SelectionProtocol::Start() {
 
 void SelectionProtocol::Redo() {
     BusyScope busy(view_);
-    EndSelection();
-    state_.selection.clickStage = ClickStage::Idle;
     preview_.hide();
+    // The dots first: the step keeps the picture without them.
+    clearSelectionDots();
+    state_.selection.clickStage = ClickStage::Idle;
     clearCaptions();
     // Removes any squeeze and pan since the last Start or Open.
     std::unique_ptr<PictureSnapshot> before = picOne_.takeSnapshot();
@@ -92,12 +93,21 @@ void SelectionProtocol::Redo() {
 }
 
 void SelectionProtocol::EndSelection() {
+    if (!selectionInProgress(state_.selection.clickStage)) {
+        return;
+    }
+    preview_.hide();
+    clearSelectionDots();
+    state_.selection.clickStage = ClickStage::Idle;
+    clearCaptions();
+}
+
+void SelectionProtocol::clearSelectionDots() {
     SelectionState& selection = state_.selection;
     const ClickStage stage = selection.clickStage;
     if (!selectionInProgress(stage)) {
         return;
     }
-    preview_.hide();
     // The dots of this selection only, the last drawn first: in stage 1 the
     // marker table still holds the last selection's, and the first end's dot
     // shows in stage 2 only (the second click erased it before the markers).
@@ -110,8 +120,6 @@ void SelectionProtocol::EndSelection() {
         }
         clearGuideDots(selection, picOne_);
     }
-    selection.clickStage = ClickStage::Idle;
-    clearCaptions();
 }
 
 void SelectionProtocol::clearCaptions() {

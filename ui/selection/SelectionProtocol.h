@@ -37,9 +37,7 @@ public:
                       StepHistory& history);
 
     // The window's handlers: Start, Redo, a mouse press anywhere on the
-    // picture (any button) and a pointer move over it, in pixels. Redo ends
-    // a selection in progress first, so the step it records keeps the
-    // picture without the selection's dots.
+    // picture (any button) and a pointer move over it, in pixels.
     void Start();
     void Redo();
     void MouseDown(float x, float y);
@@ -91,6 +89,9 @@ public:
 private:
     void drawMarker(double x, double y);
     void clearCaptions();
+    // Clears every dot drawn since Start, the last drawn first, when a
+    // selection is in progress; the stage stays as it is.
+    void clearSelectionDots();
 
     ProgramState& state_;
     PictureSurface& picOne_;
