@@ -35,6 +35,14 @@ std::unique_ptr<EngineState> selectedCircle(const PictureSurface& picture) {
     return state;
 }
 
+// Gives the box the main window's size and the distinct picture, shown.
+void showWithPicture(PictureBox& box) {
+    box.resize(PICTURE_WIDTH + 4, PICTURE_HEIGHT + 4);
+    box.show();
+    box.showPicture(distinctPicture());
+    QApplication::processEvents();
+}
+
 // The engine's whole share of an accepted third click, painted onto a shown
 // picture box of the main window's size and repainted: what a user waits for
 // once the click has been delivered. Every iteration starts from the captured
@@ -42,10 +50,7 @@ std::unique_ptr<EngineState> selectedCircle(const PictureSurface& picture) {
 // work (BM_GridCopy shows what one grid copy costs).
 void BM_ThirdClick(benchmark::State& run) {
     PictureBox surface;
-    surface.resize(PICTURE_WIDTH + 4, PICTURE_HEIGHT + 4);
-    surface.show();
-    surface.showPicture(distinctPicture());
-    QApplication::processEvents();
+    showWithPicture(surface);
 
     const auto start = selectedCircle(surface);
     auto state = std::make_unique<EngineState>(*start);
@@ -92,10 +97,7 @@ private:
 // through its single pixels (1).
 void BM_CaptureRestorePan(benchmark::State& run) {
     PictureBox box;
-    box.resize(PICTURE_WIDTH + 4, PICTURE_HEIGHT + 4);
-    box.show();
-    box.showPicture(distinctPicture());
-    QApplication::processEvents();
+    showWithPicture(box);
     SinglePixels singlePixels(box);
     PictureSurface& surface = run.range(0) != 0 ? static_cast<PictureSurface&>(singlePixels) : box;
     const auto state = std::make_unique<EngineState>();
