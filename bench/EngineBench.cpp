@@ -2,8 +2,8 @@
 #include "engine/ImageEngine.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "pan/CyclicPan.h"
 #include "tests/support/TestPictures.h"
-#include "ui/Application.h"
 #include "ui/PictureBox.h"
 
 #include <QApplication>
@@ -35,6 +35,14 @@ std::unique_ptr<EngineState> selectedCircle(const PictureSurface& picture) {
     return state;
 }
 
+// Gives the box the main window's size and the distinct picture, shown.
+void showWithPicture(PictureBox& box) {
+    box.resize(PICTURE_WIDTH + 4, PICTURE_HEIGHT + 4);
+    box.show();
+    box.showPicture(distinctPicture());
+    QApplication::processEvents();
+}
+
 // The engine's whole share of an accepted third click, painted onto a shown
 // picture box of the main window's size and repainted: what a user waits for
 // once the click has been delivered. Every iteration starts from the captured
@@ -42,10 +50,7 @@ std::unique_ptr<EngineState> selectedCircle(const PictureSurface& picture) {
 // work (BM_GridCopy shows what one grid copy costs).
 void BM_ThirdClick(benchmark::State& run) {
     PictureBox surface;
-    surface.resize(PICTURE_WIDTH + 4, PICTURE_HEIGHT + 4);
-    surface.show();
-    surface.showPicture(distinctPicture());
-    QApplication::processEvents();
+    showWithPicture(surface);
 
     const auto start = selectedCircle(surface);
     auto state = std::make_unique<EngineState>(*start);
@@ -72,6 +77,44 @@ void BM_ThirdClick(benchmark::State& run) {
 }
 BENCHMARK(BM_ThirdClick)->Unit(benchmark::kMillisecond);
 
+// The picture box seen through single pixels only: the plain surface that the
+// box's block operations (reads and writes of whole rows of its image) stand
+// for, with the same result (tests/ui/PictureBlockTest.cpp).
+class SinglePixels : public PictureSurface {
+public:
+    explicit SinglePixels(PictureBox& box) : box_(box) {}
+    double W() const override { return box_.W(); }
+    double H() const override { return box_.H(); }
+    Color readPixel(float x, float y) const override { return box_.readPixel(x, y); }
+    void writePixel(float x, float y, Color color) override { box_.writePixel(x, y, color); }
+
+private:
+    PictureBox& box_;
+};
+
+// Start's capture into both grids, Redo's restore and a pan, on a shown box
+// of the main window's size, repainted: through the box's rows (0), or
+// through its single pixels (1).
+void BM_CaptureRestorePan(benchmark::State& run) {
+    PictureBox box;
+    showWithPicture(box);
+    SinglePixels singlePixels(box);
+    PictureSurface& surface = run.range(0) != 0 ? static_cast<PictureSurface&>(singlePixels) : box;
+    const auto state = std::make_unique<EngineState>();
+    for (auto _ : run) {
+        capture(surface, state->origGrid, state->workGrid);
+        restore(state->origGrid, surface);
+        panPicture(surface, PanDirection::Left);
+        box.repaint();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CaptureRestorePan)
+    ->ArgName("single_pixels")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_GridCopy(benchmark::State& run) {
     const auto source = std::make_unique<PixelGrid>();
     const auto target = std::make_unique<PixelGrid>();
@@ -91,7 +134,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const std::unique_ptr<QApplication> application = vorunda::makeApplication(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

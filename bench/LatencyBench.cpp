@@ -23,7 +23,6 @@
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPictures.h"
-#include "ui/Application.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 #include "ui/selection/SqueezeSteps.h"
@@ -283,7 +282,6 @@ int run(int repetitions) {
     // What delivering a move and a click costs with no handler behind them.
     std::vector<double> bareMoves;
     std::vector<double> bareClicks;
-    std::vector<double> barePanClicks;
 
     std::vector<long> clickFaults;
     std::vector<long> openFaults;
@@ -330,7 +328,6 @@ int run(int repetitions) {
             bareMoves.clear();
             largeSpanFloor.clear();
             bareClicks.clear();
-            barePanClicks.clear();
             atomicSave.clear();
             clickFaults.clear();
             openFaults.clear();
@@ -389,14 +386,11 @@ int run(int repetitions) {
         const double angle =
             std::atan((s.rightY - s.leftY) / std::max(0.01, double{s.rightX} - s.leftX)) *
             DEG_PER_RAD;
-        const PixelBlock square = circleSquare(*selected);
         const PixelBlock whole{0, 0, BOX_W, BOX_H};
         bareInputs.enterTracking();
         bareMoves.push_back(timed([&] { bareInputs.move(); }));
-        bareInputs.enterButton(false);
-        bareClicks.push_back(timed([&] { bareInputs.click(false); }));
-        bareInputs.enterButton(true);
-        barePanClicks.push_back(timed([&] { bareInputs.click(true); }));
+        bareInputs.enterButton();
+        bareClicks.push_back(timed([&] { bareInputs.click(); }));
         measure("Open 213 x 221", [&](const ShownParts& p) { floors.open(false, p); });
         measure("Start", [&](const ShownParts& p) { floors.start(p); });
         floors.selectCircle(*selected);
@@ -408,10 +402,8 @@ int run(int repetitions) {
             floors.thirdClick(angle, p);
         });
         measure("Redo", [&](const ShownParts& p) { floors.redo(p); });
-        for (const char* step : {"undo: squeeze", "reapply: squeeze"}) {
-            measure(step, [&](const ShownParts&) { floors.putBack(square); });
-        }
-        for (const char* step : {"undo: Redo", "reapply: Redo"}) {
+        for (const char* step :
+             {"undo: squeeze", "reapply: squeeze", "undo: Redo", "reapply: Redo"}) {
             measure(step, [&](const ShownParts&) { floors.putBack(whole); });
         }
         for (const Pan& pan : pans) {
@@ -494,10 +486,8 @@ int run(int repetitions) {
                 percentile(floor.at("Open 3000 x 3000"), 0.5), percentile(largeSpanFloor, 0.5));
     std::printf("\ndelivering the input alone, to widgets with no handler (in no floor):\n"
                 "  a move over a widget that tracks the pointer:        %.3f\n"
-                "  a click on a plain button, painted pressed and released: %.3f\n"
-                "  a click on a pan button like cmdUe, painted once after it: %.3f\n",
-                percentile(bareMoves, 0.5), percentile(bareClicks, 0.5),
-                percentile(barePanClicks, 0.5));
+                "  a click on a plain button, painted pressed and released: %.3f\n",
+                percentile(bareMoves, 0.5), percentile(bareClicks, 0.5));
     std::printf("\nparts of the window repainted by the shown floors:\n");
     for (const char* name : order) {
         const ShownParts& parts = session.shown[name];
@@ -535,7 +525,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // The loop the program runs on: the floors run on it too.
-    const std::unique_ptr<QApplication> application = vorunda::makeApplication(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setFont(vorunda::Form1::defaultFont());
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     return vorunda::run(repetitions);

@@ -59,17 +59,14 @@ void BareWidget::paintEvent(QPaintEvent*) {
 }
 
 BareInputs::BareInputs(Settle& settle, const QPushButton& like)
-    : settle_(settle), plainButton_(like.text()), panButton_(like.text()) {
+    : settle_(settle), button_(like.text()) {
     tracking_.setMouseTracking(true);
     tracking_.setFixedSize(BOX_W, BOX_H);
     tracking_.move(2000, 2400);
-    for (const bool pan : {false, true}) {
-        button(pan).setFont(like.font());
-        button(pan).setFixedSize(like.size());
-        button(pan).move(pan ? 2500 : 2400, 2000);
-    }
-    for (QWidget* widget :
-         {&tracking_, static_cast<QWidget*>(&plainButton_), static_cast<QWidget*>(&panButton_)}) {
+    button_.setFont(like.font());
+    button_.setFixedSize(like.size());
+    button_.move(2400, 2000);
+    for (QWidget* widget : {&tracking_, static_cast<QWidget*>(&button_)}) {
         widget->show();
         if (!QTest::qWaitForWindowExposed(widget)) {
             std::fprintf(stderr, "a bare input widget was not shown\n");
@@ -82,12 +79,8 @@ void BareInputs::enterTracking() {
     settle_();
 }
 
-QPushButton& BareInputs::button(bool pan) {
-    return pan ? panButton_ : plainButton_;
-}
-
-void BareInputs::enterButton(bool pan) {
-    QTest::mouseMove(&button(pan), button(pan).rect().center());
+void BareInputs::enterButton() {
+    QTest::mouseMove(&button_, button_.rect().center());
     settle_();
 }
 
@@ -97,8 +90,8 @@ void BareInputs::move() {
     settle_();
 }
 
-void BareInputs::click(bool pan) {
-    QTest::mouseClick(&button(pan), Qt::LeftButton);
+void BareInputs::click() {
+    QTest::mouseClick(&button_, Qt::LeftButton);
     settle_();
 }
 

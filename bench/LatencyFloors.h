@@ -3,7 +3,6 @@
 #include "bench/Settle.h"
 #include "engine/EngineState.h"
 #include "engine/MemorySurface.h"
-#include "ui/PanButton.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -53,27 +52,24 @@ private:
 // program runs. No floor includes it; it is printed beside them.
 class BareInputs {
 public:
-    // Both buttons take the caption, font and size of `like`.
+    // The button takes the caption, font and size of `like`.
     BareInputs(Settle& settle, const QPushButton& like);
 
-    // The pointer brought over the tracking widget, or onto a button, as a
+    // The pointer brought over the tracking widget, or onto the button, as a
     // user's pointer is before the input: untimed, it leaves the entering and
     // the hover look out of what follows.
     void enterTracking();
-    void enterButton(bool pan);
+    void enterButton();
     // The pointer moved over the tracking widget, between two points.
     void move();
-    // A click on the plain button, which Qt paints pressed and then released
-    // as it delivers the click, or on the pan button, painted once after it.
-    void click(bool pan);
+    // A click on the button, which Qt paints pressed and then released as it
+    // delivers the click.
+    void click();
 
 private:
-    QPushButton& button(bool pan);
-
     Settle& settle_;
     QWidget tracking_;
-    QPushButton plainButton_;
-    PanButton panButton_;
+    QPushButton button_;
     bool moved_ = false;
 };
 
@@ -101,8 +97,8 @@ public:
     void previewSqueeze(double angle);
     // A move that changes nothing but what is shown.
     void bareRepaint(const ShownParts& shown = {});
-    // Undo and its opposite: a block of kept pixels copied back (the
-    // circle's square, or the whole picture).
+    // Undo and its opposite: a block of kept pixels copied back (the whole
+    // picture).
     void putBack(PixelBlock block);
     // Open: the rows the box shows, read with one pread each (the small
     // picture's in one) and turned into the picture.

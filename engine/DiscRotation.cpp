@@ -9,19 +9,13 @@ namespace vorunda {
 
 namespace {
 
-// A row of a quarter holds at most 2R - 1 < GRID_SIZE pixels.
-constexpr int LONGEST_ROW = GRID_SIZE;
-
 // The products of every offset -(R - 1) .. R - 1 with cos and sin of the
 // angle, indexed by the offset itself. A turned offset is formed from them
 // exactly as from the offsets: dx * cos - dy * sin and dx * sin + dy * cos,
-// each product being the same double wherever it is formed. With them, room
-// for the two coordinates of one row before and after rounding.
+// each product being the same double wherever it is formed.
 struct TurnProducts {
     const double* cos;
     const double* sin;
-    double* values;        // 2 * LONGEST_ROW
-    std::int32_t* rounded; // 2 * LONGEST_ROW
 };
 
 // The grid cells to which the `count` pixels of row dy from column offset
@@ -31,21 +25,16 @@ struct TurnProducts {
 template <bool ROUNDED_OFFSETS>
 void turnRow(TurnProducts products, int radius, int dy, int firstDx, int count,
              std::int32_t* cells) {
-    double* const values = products.values;
-    std::int32_t* const rounded = products.rounded;
     const double centre = radius;
     const double dySin = products.sin[dy];
     const double dyCos = products.cos[dy];
     for (int n = 0; n < count; ++n) {
         const double turnedDx = products.cos[firstDx + n] - dySin;
         const double turnedDy = products.sin[firstDx + n] + dyCos;
-        values[n] = ROUNDED_OFFSETS ? turnedDx : centre + turnedDx;
-        values[count + n] = ROUNDED_OFFSETS ? turnedDy : centre - turnedDy;
-    }
-    roundToInt32(values, rounded, static_cast<std::size_t>(2 * count));
-    for (int n = 0; n < count; ++n) {
-        const int x = ROUNDED_OFFSETS ? radius + rounded[n] : rounded[n];
-        const int y = ROUNDED_OFFSETS ? radius - rounded[count + n] : rounded[count + n];
+        const int x =
+            ROUNDED_OFFSETS ? radius + roundToInt32(turnedDx) : roundToInt32(centre + turnedDx);
+        const int y =
+            ROUNDED_OFFSETS ? radius - roundToInt32(turnedDy) : roundToInt32(centre - turnedDy);
         cells[n] = y * GRID_SIZE + x;
     }
 }
@@ -88,8 +77,7 @@ void ImageEngine::RotateDisc() {
         }
         Color* const colors = scratch.colors.reserve(pointTotal);
         std::int32_t* const cells = scratch.cells.reserve(pointTotal);
-        const TurnProducts products{cosOf, sinOf, scratch.rowValues.reserve(2 * LONGEST_ROW),
-                                    scratch.rowRounded.reserve(2 * LONGEST_ROW)};
+        const TurnProducts products{cosOf, sinOf};
         std::size_t n = 0;
         for (const DiscQuadrant quadrant : QUADRANT_ORDER) {
             const bool roundedOffsets = !quadrant.upper && !quadrant.right;

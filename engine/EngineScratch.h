@@ -38,8 +38,6 @@ struct EngineScratch {
         ReusedTable<double> cos;
         ReusedTable<double> sin;
         ReusedTable<std::int16_t> halfWidths;
-        ReusedTable<double> rowValues;
-        ReusedTable<std::int32_t> rowRounded;
         ReusedTable<Color> colors;
         ReusedTable<std::int32_t> cells;
         MarkGrid marks;
@@ -47,7 +45,7 @@ struct EngineScratch {
 
     // SqueezeCircle: the shape of one circle by row and by column offset, and
     // the path of each of its points (shared by dx and -dx): the angle, the
-    // lift and the destination row, and the reals rounded to get the rows.
+    // lift and the destination row.
     struct Squeeze {
         ReusedTable<std::int16_t> halfWidths;
         ReusedTable<std::size_t> rowStarts;
@@ -57,7 +55,6 @@ struct EngineScratch {
         ReusedTable<double> pathAngles;
         ReusedTable<double> pathLifts;
         ReusedTable<std::int32_t> pathRowCells;
-        ReusedTable<double> pathSums;
     } squeeze;
 
     // PaintCircle: the grid column of each column offset, and one row of colors.

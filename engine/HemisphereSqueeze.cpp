@@ -71,13 +71,11 @@ public:
             rhoSquares[static_cast<std::size_t>(dx)] = rho * rho;
         }
 
-        // Each real is rounded where it is complete, a whole table at a time.
-        double* const sums = scratch.pathSums.reserve(std::max(pathCount, rowCount));
+        // Each real is rounded where it is complete.
         columns_ = scratch.columns.reserve(rowCount);
         for (int dx = 1 - radius_; dx <= radius_ - 1; ++dx) {
-            sums[static_cast<std::size_t>(dx + radius_ - 1)] = state.centerX + dx;
+            columns_[static_cast<std::size_t>(dx + radius_ - 1)] = roundToInt32(state.centerX + dx);
         }
-        roundToInt32(sums, columns_, rowCount);
 
         // Separate passes: each libm call then stands apart from the next
         // point's instead of waiting behind the whole chain of the previous one.
@@ -113,9 +111,8 @@ public:
         }
         const double centerY = state.centerY;
         for (std::size_t path = 0; path < pathCount_; ++path) {
-            sums[path] = centerY - lifts_[path];
+            rowCells_[path] = roundToInt32(centerY - lifts_[path]);
         }
-        roundToInt32(sums, rowCells_, pathCount_);
         const auto [lowest, highest] = std::minmax_element(rowCells_, rowCells_ + pathCount_);
         fitsGrid_ = pathCount_ == 0 || (insideGrid(*lowest) && insideGrid(*highest));
         // From here on a path's row is kept as the index of its first cell.

@@ -1,8 +1,9 @@
 #include "PictureSurface.h"
 
-#include "engine/PackedPixels.h"
+#include "engine/Rounding.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace vorunda {
@@ -20,10 +21,27 @@ std::size_t pixelCount(PixelBlock block) {
                : 0;
 }
 
-// A color as the packed form takes it, and back.
-std::uint32_t* asPixels(Color* colors) {
-    return reinterpret_cast<std::uint32_t*>(colors);
+// The whole inner area as a block.
+PixelBlock wholeArea(const PictureSurface& surface) {
+    return {0, 0, roundToInt32(surface.W()), roundToInt32(surface.H())};
 }
+
+std::vector<Color> readArea(const PictureSurface& surface, PixelBlock area) {
+    std::vector<Color> colors(pixelCount(area));
+    surface.readBlock(area, colors.data(), area.width);
+    return colors;
+}
+
+// The plain snapshot: every pixel of the area, row by row.
+class PlainSnapshot final : public PictureSnapshot {
+public:
+    PlainSnapshot(PixelBlock area, std::vector<Color> colors)
+        : area(area), colors(std::move(colors)) {}
+    std::size_t bytes() const override { return colors.size() * sizeof(Color); }
+
+    PixelBlock area;
+    std::vector<Color> colors;
+};
 
 } // namespace
 
@@ -55,10 +73,6 @@ void PictureSurface::moveBlock(PixelBlock from, int toX, int toY) {
     writeBlock({toX, toY, from.width, from.height}, colors.data(), from.width);
 }
 
-bool PictureSurface::shiftWrapped(int /*columns*/, int /*rows*/) {
-    return false;
-}
-
 void PictureSurface::writeRun(double originX, int firstOffset, int y, const Color* colors,
                               int count) {
     for (int i = 0; i < count; ++i) {
@@ -66,25 +80,28 @@ void PictureSurface::writeRun(double originX, int firstOffset, int y, const Colo
     }
 }
 
-void PictureSurface::readPacked(PixelBlock block, std::uint8_t* bytes) const {
-    std::vector<Color> colors(pixelCount(block));
-    readBlock(block, colors.data(), block.width);
-    packPixels(asPixels(colors.data()), colors.size(), bytes);
-}
-
-void PictureSurface::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
-    std::vector<Color> colors(pixelCount(block));
-    readBlock(block, colors.data(), block.width);
-    vorunda::exchangePacked(asPixels(colors.data()), bytes, colors.size(), 0);
-    writeBlock(block, colors.data(), block.width);
-}
-
 std::unique_ptr<PictureSnapshot> PictureSurface::takeSnapshot() const {
-    return nullptr;
+    const PixelBlock area = wholeArea(*this);
+    return std::make_unique<PlainSnapshot>(area, readArea(*this, area));
 }
 
-bool PictureSurface::exchangeSnapshot(PictureSnapshot&) {
-    return false;
+bool PictureSurface::showsSnapshot(const PictureSnapshot& snapshot) const {
+    const auto* kept = dynamic_cast<const PlainSnapshot*>(&snapshot);
+    const PixelBlock area = wholeArea(*this);
+    return kept != nullptr && kept->area.width == area.width && kept->area.height == area.height &&
+           readArea(*this, area) == kept->colors;
+}
+
+bool PictureSurface::exchangeSnapshot(PictureSnapshot& snapshot) {
+    auto* kept = dynamic_cast<PlainSnapshot*>(&snapshot);
+    const PixelBlock area = wholeArea(*this);
+    if (kept == nullptr || kept->area.width != area.width || kept->area.height != area.height) {
+        return false;
+    }
+    std::vector<Color> shown = readArea(*this, area);
+    writeBlock(area, kept->colors.data(), area.width);
+    kept->colors = std::move(shown);
+    return true;
 }
 
 } // namespace vorunda

@@ -38,8 +38,9 @@ struct PixelBlock {
     int height;
 };
 
-// A whole picture kept aside by a surface in its own form, for that surface
-// alone to take back (PictureSurface::takeSnapshot).
+// A whole picture kept aside by a surface (PictureSurface::takeSnapshot), in
+// the surface's own form: only that kind of surface compares with it or takes
+// it back.
 class PictureSnapshot {
 public:
     virtual ~PictureSnapshot() = default;
@@ -91,41 +92,23 @@ public:
     // surface that moves blocks faster overrides it with the same result.
     virtual void moveBlock(PixelBlock from, int toX, int toY);
 
-    // Shifts the whole inner area with wrap-around, by `columns` to the right
-    // and `rows` downwards (negative: to the left, upwards): afterwards the
-    // colour at (x, y) is the old colour at ((x - columns) mod W,
-    // (y - rows) mod H), "mod" taken from 0 upward. Returns false, changing
-    // nothing, where the surface has no such move of its own, as the plain
-    // surface has not: its callers then make the same shift out of blocks.
-    virtual bool shiftWrapped(int columns, int rows);
-
     // Writes colors[0 .. count - 1] along row y, color i to the pixel that
     // writePixel(float(originX + (firstOffset + i)), y) would set, in that
     // order: a fractional originX is rounded pixel by pixel, as single writes
     // round it, so two colors may land on one pixel (the later one stays).
     virtual void writeRun(double originX, int firstOffset, int y, const Color* colors, int count);
 
-    // The block's pixels at three bytes each, to be kept aside and put back
-    // later: the rows of the block one after another, in a form of the
-    // surface's own that only exchangePacked reads (engine/PackedPixels.h).
-    // The bytes of pixels outside the inner area are unspecified.
-    virtual void readPacked(PixelBlock block, std::uint8_t* bytes) const;
-    // Exchanges the block's pixels with packed ones that readPacked gave: the
-    // block takes those, and `bytes` takes what the block held, as readPacked
-    // would give it. Pixels outside the inner area take no write.
-    //
-    // The plain versions go through readBlock and writeBlock; a surface that
-    // keeps 32-bit pixels overrides both to work on them in place.
-    virtual void exchangePacked(PixelBlock block, std::uint8_t* bytes);
-
-    // The whole picture kept aside in the surface's own form, or null where
-    // the surface keeps none (the plain one keeps none: readPacked serves).
-    // A surface that can exchange its picture with a snapshot in one move,
-    // whatever its size, offers one, at four bytes a pixel at most.
+    // The whole picture kept aside, to tell later whether the picture is still
+    // that one, or to put it back: the step history keeps what a step
+    // replaced this way. The plain version copies every pixel of the area
+    // through readBlock; the picture box keeps its image, shared until the
+    // next write.
     virtual std::unique_ptr<PictureSnapshot> takeSnapshot() const;
-    // Exchanges the picture with a snapshot this surface took: the picture
-    // becomes the snapshot's, and the snapshot keeps what the picture was.
-    // Returns false, changing nothing, for a snapshot it cannot take back.
+    // Whether the picture is the one `snapshot` kept.
+    virtual bool showsSnapshot(const PictureSnapshot& snapshot) const;
+    // Exchanges the picture with a snapshot of this kind of surface and of
+    // this size: the picture becomes the snapshot's, and the snapshot keeps
+    // what the picture was. Returns false, changing nothing, for any other.
     virtual bool exchangeSnapshot(PictureSnapshot& snapshot);
 };
 

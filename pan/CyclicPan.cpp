@@ -84,13 +84,6 @@ void panAlong(PictureSurface& surface, Axis axis, Toward toward) {
         return;
     }
     const bool towardFirst = toward == Toward::FirstLine;
-    // A surface that shifts its whole area itself gives the same pixels in
-    // one move; the passes below are for one that offers blocks only.
-    const int shift = towardFirst ? -PAN_SHIFT : PAN_SHIFT;
-    if (surface.shiftWrapped(axis == Axis::Horizontal ? shift : 0,
-                             axis == Axis::Vertical ? shift : 0)) {
-        return;
-    }
     // The 30 lines that leave at one edge are saved and come back at the other:
     // lines 0 .. 29 at the first edge, and lines extent - 30 .. extent at the
     // last one, the line just outside the area included.

@@ -15,11 +15,9 @@ inline constexpr int PAN_SHIFT = 30;
 //   PanLeft:  ((x + 30) mod W, y)      PanRight: ((x - 30) mod W, y)
 // so PanUp undoes PanDown and PanLeft undoes PanRight, bit for bit.
 //
-// A surface that shifts its whole area itself (PictureSurface::shiftWrapped)
-// makes the pan in that one move. On any other, each pan runs three passes,
-// save, shift and restore, over rows or columns 0 to W or H with both ends
-// included; the extra row or column lies outside the area, where a read gives
-// NO_COLOR and a write has no effect. The save pass keeps the 30 rows or
+// Each pan runs three passes, save, shift and restore, over rows or columns 0
+// to W or H with both ends included; the extra row or column lies outside the
+// area, where a read gives NO_COLOR and a write has no effect. The save pass keeps the 30 rows or
 // columns that wrap around in a strip buffer, zero-filled afresh for each
 // click. The save pass reads, and the restore pass writes, one block of rows
 // or columns; the shift pass moves one row (or row segment) at a time,

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # Each library folder and the folders it may include from.
 declare -A allowed=(
     [engine]=""
-    [ui/selection]="engine"
+    [ui/selection]="history engine"
     [pan]="engine"
     [history]="pan engine"
     [resources]=""

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <array>
+#include <string_view>
 
 namespace vorunda {
 
@@ -71,6 +72,14 @@ template <typename Control> void apply(Switch change, Control* control, bool has
     }
 }
 
+// An undo or redo entry: `command`, then the name of the step it takes, if
+// any, as in 「元に戻す: 縮み(&U)」; the access key stays at the end.
+void nameStep(QAction* entry, const QString& command, const QString& key, std::string_view step) {
+    const QString name = QString::fromUtf8(step.data(), static_cast<qsizetype>(step.size()));
+    entry->setText(name.isEmpty() ? QStringLiteral("%1(&%2)").arg(command, key)
+                                  : QStringLiteral("%1: %2(&%3)").arg(command, name, key));
+}
+
 } // namespace
 
 void applyAvailability(Form1& form, AvailabilityEvent event) {
@@ -86,8 +95,17 @@ void applyAvailability(Form1& form, AvailabilityEvent event) {
     for (QPushButton* button : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
         apply(row.panButtons, button);
     }
-    apply(row.undo, form.mnuUndo(), form.history().canUndo());
-    apply(row.reapply, form.mnuReapply(), form.history().canReapply());
+    const StepHistory& history = form.history();
+    apply(row.undo, form.mnuUndo(), history.canUndo());
+    apply(row.reapply, form.mnuReapply(), history.canReapply());
+    if (row.undo == Switch::Steps) {
+        nameStep(form.mnuUndo(), QStringLiteral("元に戻す"), QStringLiteral("U"),
+                 history.undoText());
+    }
+    if (row.reapply == Switch::Steps) {
+        nameStep(form.mnuReapply(), QStringLiteral("再実行"), QStringLiteral("R"),
+                 history.reapplyText());
+    }
     apply(row.copy, form.mnuCopy());
 }
 

@@ -6,6 +6,7 @@
 #include "files/FileCommands.h"
 #include "files/OutsideFile.h"
 #include "help/HelpCommands.h"
+#include "history/PanStep.h"
 #include "history/StepHistory.h"
 #include "keep/Settings.h"
 #include "keep/UnsavedCopy.h"
@@ -81,7 +82,7 @@ Form1::Form1(QWidget* parent, const QString& unsavedFolder)
     applyAvailability(*this, AvailabilityEvent::AsLaidOut);
 
     selectionView_ = std::make_unique<WindowSelectionView>(*this);
-    protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_);
+    protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_, *history_);
     files_ = std::make_unique<FileCommands>(commonDialog1_, *this, readWorker_);
     help_ = std::make_unique<HelpCommands>(*this);
     clipboard_ = std::make_unique<ClipboardCommands>(commonDialog1_, *this, readWorker_);
@@ -132,23 +133,16 @@ void Form1::connectCommands() {
 
     // Edit menu: each squeeze, pan and Redo is a step to take back and again;
     // the preview of the third click is on unless the user turned it off.
-    connect(mnuUndo_, &QAction::triggered, this,
-            [this] { takeStep(&StepHistory::undo, AvailabilityEvent::StepUndone); });
-    connect(mnuReapply_, &QAction::triggered, this,
-            [this] { takeStep(&StepHistory::reapply, AvailabilityEvent::StepReapplied); });
+    connect(mnuUndo_, &QAction::triggered, this, &Form1::undoStep);
+    connect(mnuReapply_, &QAction::triggered, this, &Form1::reapplyStep);
     mnuPreview_->setChecked(settings_->flag(PREVIEW_SETTING, true));
     protocol_->SetPreviewOn(mnuPreview_->isChecked());
     connect(mnuPreview_, &QAction::toggled, this, &Form1::showPreviews);
 
     // The click protocol: Start, Redo, and any mouse button on the picture,
-    // whatever the modifier keys. Redo keeps the picture it replaces, without
-    // the dots of a selection it ends.
+    // whatever the modifier keys.
     connect(mnuStart_, &QAction::triggered, this, [this] { protocol_->Start(); });
-    connect(mnuYarinaosi_, &QAction::triggered, this, [this] {
-        protocol_->EndSelection();
-        history_->replacing(*picOne_);
-        protocol_->Redo();
-    });
+    connect(mnuYarinaosi_, &QAction::triggered, this, [this] { protocol_->Redo(); });
     connect(picOne_, &PictureBox::mouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
                 protocol_->MouseDown(x, y);
@@ -305,18 +299,27 @@ void Form1::pan(PanDirection direction) {
     // The pans change the picture only, never the grids: a later Redo also
     // undoes them, and a later Start captures the panned picture.
     BusyPointer busy;
-    history_->panning(direction);
+    const std::unique_ptr<PictureSnapshot> before = picOne_->takeSnapshot();
     panPicture(*picOne_, direction);
+    history_->record(std::make_unique<PanStep>(*picOne_, direction, *before));
     applyAvailability(*this, AvailabilityEvent::Panned);
 }
 
-void Form1::takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEvent event) {
+void Form1::undoStep() {
     BusyPointer busy;
     protocol_->EndSelection();
-    ((*history_).*step)(*picOne_);
+    history_->undo();
     // What a third click would paint follows the picture the step left.
     protocol_->StepUndoneOrReapplied();
-    applyAvailability(*this, event);
+    applyAvailability(*this, AvailabilityEvent::StepUndone);
+}
+
+void Form1::reapplyStep() {
+    BusyPointer busy;
+    protocol_->EndSelection();
+    history_->reapply();
+    protocol_->StepUndoneOrReapplied();
+    applyAvailability(*this, AvailabilityEvent::StepReapplied);
 }
 
 void Form1::showPreviews(bool on) {

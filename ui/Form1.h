@@ -155,7 +155,8 @@ private:
     // One pan of picOne under the busy pointer.
     void pan(PanDirection direction);
     // Undo, or its opposite: a selection in progress ends first.
-    void takeStep(void (StepHistory::*step)(PictureSurface&), AvailabilityEvent event);
+    void undoStep();
+    void reapplyStep();
     // The preview of the third click on or off, as the menu says, remembered.
     void showPreviews(bool on);
     // The copy of the picture after it changed or was kept: the picture

@@ -1,8 +1,5 @@
 #include "help/ScreenUnits.h"
 #include "ui/Form1.h"
-#include "ui/MenuBar.h"
-#include "ui/MessageLabel.h"
-#include "ui/PanButton.h"
 #include "ui/PictureBox.h"
 
 #include <QAction>
@@ -25,14 +22,10 @@ constexpr int px(int twips) {
     return twips / TWIPS_PER_PIXEL;
 }
 
-// A caption at its given place and size; `label` is made already, or a plain
-// one is made.
+// A caption at its given place and size.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  int width, int height, bool bordered, QLabel* label = nullptr) {
-    if (label == nullptr) {
-        label = new QLabel(parent);
-    }
-    label->setText(text);
+                  int width, int height, bool bordered) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(px(left), px(top), px(width), px(height));
     if (bordered) {
@@ -53,10 +46,9 @@ QLabel* makeAutoSizedLabel(QWidget* parent, const char* name, const QString& tex
     return label;
 }
 
-// The pan buttons, clicked again and again.
 QPushButton* makePanButton(QWidget* parent, const char* name, const QString& text, int left,
                            int top, int width, int height) {
-    auto* button = new PanButton(text, parent);
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(px(left), px(top), px(width), px(height));
     return button;
@@ -83,9 +75,7 @@ void Form1::layOutControls() {
     labY1_ = makeLabel(client, "labY1", QString(), 4560, 2880, 615, 255, true);
     labX2_ = makeLabel(client, "labX2", QString(), 3840, 3240, 615, 255, true);
     labY2_ = makeLabel(client, "labY2", QString(), 4560, 3240, 615, 255, true);
-    // The messages of the selection come back with every Start and click.
-    labMes_ = makeLabel(client, "labMes", QString(), 240, 3600, 3255, 375, true,
-                        new MessageLabel(client));
+    labMes_ = makeLabel(client, "labMes", QString(), 240, 3600, 3255, 375, true);
     makeAutoSizedLabel(client, "Label1", QStringLiteral("横軸"), 3840, 2640);
     makeAutoSizedLabel(client, "Label2", QStringLiteral("縦軸"), 4560, 2640);
     makeAutoSizedLabel(client, "Label3", QStringLiteral("1"), 3600, 2880);
@@ -112,8 +102,7 @@ void Form1::layOutControls() {
 
     label5_ = makeLabel(client, "Label5", QStringLiteral("Label5"), 4800, 1800, 375, 255, true);
     label5_->setAlignment(Qt::AlignCenter);
-    // The heading's bottom row lies under 上, which paints over it, so a
-    // repaint of the button leaves the heading alone.
+    // The heading's bottom row lies under 上, which is drawn over it.
     QLabel* panHeading =
         makeLabel(client, "Label6", QStringLiteral("画像の移動"), 3960, 0, 975, 255, false);
     panHeading->stackUnder(cmdUe_);
@@ -128,8 +117,7 @@ void Form1::layOutControls() {
 }
 
 void Form1::layOutMenus() {
-    auto* bar = new MenuBar(this);
-    setMenuBar(bar);
+    QMenuBar* bar = menuBar();
     mnuFile_ = bar->addMenu(QStringLiteral("ファイル(&F)"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
     mnuLoad_ = makeAction(this, "mnuLoad", QStringLiteral("開く(&O)"));

@@ -27,15 +27,5 @@ void writeImageRun(QImage& image, double originX, int firstOffset, int y, const 
                    int count);
 // As PictureSurface::moveBlock, moving the image's pixels as they are.
 bool moveImageBlock(QImage& image, PixelBlock from, int toX, int toY);
-// As PictureSurface::shiftWrapped, moving the image's pixels as they are.
-// Returns whether the image has any pixel to shift.
-bool shiftImageWrapped(QImage& image, int columns, int rows);
-// `shift` taken from 0 upward, modulo `extent` (more than 0).
-int wrappedShift(int shift, int extent);
-// As PictureSurface::readPacked and exchangePacked, the packed form being
-// the low three bytes of the image's pixels (blue, green, red): an exchange
-// is one pass over the block's rows, with no conversion.
-void readImagePacked(const QImage& image, PixelBlock block, std::uint8_t* bytes);
-bool exchangeImagePacked(QImage& image, PixelBlock block, std::uint8_t* bytes);
 
 } // namespace vorunda

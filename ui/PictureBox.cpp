@@ -93,34 +93,6 @@ void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
     }
 }
 
-bool PictureBox::shiftWrapped(int columns, int rows) {
-    fitImageToInnerArea();
-    const std::uint64_t lineage = lineage_;
-    const QPoint shift = shift_;
-    if (shiftImageWrapped(image_, columns, rows)) {
-        changed(QRect(QPoint(0, 0), image_.size()));
-        // The same pixels, moved round: the picture stays in its lineage.
-        const int width = image_.width();
-        const int height = image_.height();
-        lineage_ = lineage;
-        shift_ = {wrappedShift(shift.x() + wrappedShift(columns, width), width),
-                  wrappedShift(shift.y() + wrappedShift(rows, height), height)};
-    }
-    return true;
-}
-
-void PictureBox::readPacked(PixelBlock block, std::uint8_t* bytes) const {
-    // Not yet fitted: read as fitted, in the same form.
-    readImagePacked(image_.size() == innerSize() ? image_ : image(), block, bytes);
-}
-
-void PictureBox::exchangePacked(PixelBlock block, std::uint8_t* bytes) {
-    fitImageToInnerArea();
-    if (exchangeImagePacked(image_, block, bytes)) {
-        changed({block.x, block.y, block.width, block.height});
-    }
-}
-
 namespace {
 
 class KeptImage final : public PictureSnapshot {
@@ -133,20 +105,20 @@ public:
 } // namespace
 
 std::unique_ptr<PictureSnapshot> PictureBox::takeSnapshot() const {
-    // A box not yet fitted to its size has no picture of its own to keep.
-    if (image_.size() != innerSize()) {
-        return nullptr;
-    }
-    return std::make_unique<KeptImage>(image_);
+    return std::make_unique<KeptImage>(image());
+}
+
+bool PictureBox::showsSnapshot(const PictureSnapshot& snapshot) const {
+    const auto* kept = dynamic_cast<const KeptImage*>(&snapshot);
+    return kept != nullptr && kept->image == image();
 }
 
 bool PictureBox::exchangeSnapshot(PictureSnapshot& snapshot) {
     auto* kept = dynamic_cast<KeptImage*>(&snapshot);
-    fitImageToInnerArea();
-    if (kept == nullptr || kept->image.size() != image_.size() ||
-        kept->image.format() != image_.format()) {
+    if (kept == nullptr || kept->image.size() != innerSize()) {
         return false;
     }
+    fitImageToInnerArea();
     image_.swap(kept->image);
     changed(QRect(QPoint(0, 0), innerSize()));
     return true;
@@ -163,7 +135,6 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
 }
 
 void PictureBox::changed(const QRect& area) {
-    newLineage();
     askRepaint(area);
     if (!changeToReport_) {
         changeToReport_ = true;
@@ -243,15 +214,7 @@ void PictureBox::showPreview(std::optional<int> index) {
 void PictureBox::fitImageToInnerArea() {
     if (image_.size() != innerSize()) {
         image_ = image();
-        newLineage();
     }
-}
-
-void PictureBox::newLineage() {
-    // Numbered apart from the writes (a fitting is no write), and never
-    // reused: a shift goes back to the lineage it moves round.
-    lineage_ = ++lineagesStarted_;
-    shift_ = QPoint();
 }
 
 // Paints only what the event asks for: the frame when it reaches the border

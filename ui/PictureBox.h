@@ -54,14 +54,10 @@ public:
     // pixel of the kept image is opaque, so a pixel read and written back
     // through Color is the very pixel it was.
     void moveBlock(PixelBlock from, int toX, int toY) override;
-    // Shifts the kept image's pixels as they are, and always can.
-    bool shiftWrapped(int columns, int rows) override;
-    // Keep and put back the kept image's own pixels, three bytes each.
-    void readPacked(PixelBlock block, std::uint8_t* bytes) const override;
-    void exchangePacked(PixelBlock block, std::uint8_t* bytes) override;
-    // The kept image itself, shared until the next write: taking one costs
-    // nothing, and taking it back is a swap.
+    // The kept image itself, shared until the next write, as a QImage is:
+    // taking one copies nothing, and taking it back is a swap.
     std::unique_ptr<PictureSnapshot> takeSnapshot() const override;
+    bool showsSnapshot(const PictureSnapshot& snapshot) const override;
     bool exchangeSnapshot(PictureSnapshot& snapshot) override;
 
     // Makes `picture` the box's picture: drawn from the top-left corner at its
@@ -78,19 +74,6 @@ public:
     // a layer shown already is painted again, as it was drawn anew.
     void showPreview(std::optional<int> index);
     std::optional<int> shownPreview() const { return shownPreview_; }
-
-    // Which picture the box holds, as its writes tell. Every write starts a
-    // new lineage, except a wrapped shift, which moves the picture round its
-    // lineage; a new size is another key too, as image() then gives other
-    // pixels. Equal keys mean the very same pixels: shifts that add up to
-    // nothing, as a pan and its opposite do, give the key back as it was.
-    struct PictureKey {
-        std::uint64_t lineage = 0;
-        QSize size;
-        QPoint shift; // wrapped into the size
-        bool operator==(const PictureKey&) const = default;
-    };
-    PictureKey pictureKey() const { return {lineage_, innerSize(), shift_}; }
 
 signals:
     // The pixel of the inner area under the pointer's hotspot, as whole
@@ -148,13 +131,7 @@ private:
     // picture.
     void reportPointer(const QSinglePointEvent& event);
 
-    // The kept image starts a lineage of its own.
-    void newLineage();
-
     QImage image_;
-    std::uint64_t lineage_ = 0;
-    std::uint64_t lineagesStarted_ = 0;
-    QPoint shift_; // how far the kept image has turned round its lineage
     std::array<PreviewLayer, 2> previewLayers_;
     std::optional<int> shownPreview_;
     // The part of the inner area a repaint has been asked for and not yet

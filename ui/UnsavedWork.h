@@ -1,11 +1,7 @@
 #pragma once
 
-#include "ui/PictureBox.h"
-
 #include <QImage>
-#include <cstdint>
 #include <functional>
-#include <optional>
 
 class QSessionManager;
 
@@ -63,20 +59,7 @@ private:
     Form1& form_;
     std::function<bool()> save_;
     std::function<void()> discarded_;
-    QImage kept_;        // the picture last opened, pasted or saved, RGB32
-    QImage withoutDots_; // scratch for the comparison, kept from one to the next
-    // The answer last found outside a selection, and the box's picture it was
-    // found for: while the box holds the same picture it stands, so the report
-    // after Open and the question before the next one compare nothing again.
-    struct Known {
-        PictureBox::PictureKey picture;
-        bool differs;
-    };
-    std::optional<Known> known_;
-    // The box's picture when its pixels were last found to be the kept ones,
-    // dots and all: when the box holds that picture again, as after a pan and
-    // its opposite, it is unchanged with nothing to compare.
-    std::optional<PictureBox::PictureKey> sameAsKept_;
+    QImage kept_; // the picture last opened, pasted or saved
     bool endAgreed_ = false;
 };
 

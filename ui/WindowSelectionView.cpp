@@ -1,6 +1,5 @@
 #include "ui/WindowSelectionView.h"
 
-#include "history/StepHistory.h"
 #include "ui/CommandAvailability.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
@@ -49,10 +48,6 @@ PictureSurface* WindowSelectionView::previewLayer(SqueezeHalf half) {
 
 void WindowSelectionView::showPreview(std::optional<SqueezeHalf> half) {
     form_.picOne()->showPreview(half ? std::optional<int>(static_cast<int>(*half)) : std::nullopt);
-}
-
-void WindowSelectionView::squeezing(PixelBlock square) {
-    form_.history().squeezing(*form_.picOne(), square);
 }
 
 } // namespace vorunda

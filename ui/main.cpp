@@ -1,7 +1,6 @@
 #include "files/OutsideFile.h"
 #include "keep/EndSignals.h"
 #include "keep/UnsavedCopy.h"
-#include "ui/Application.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -17,8 +16,7 @@ int main(int argc, char* argv[]) {
     // Qt sees only the arguments before "--"; those after it name files.
     const QStringList fileArguments = vorunda::argumentsAfterQt(argc, argv);
     int qtArgumentCount = vorunda::argumentsForQt(argc, argv);
-    const std::unique_ptr<QApplication> application =
-        vorunda::makeApplication(qtArgumentCount, argv);
+    QApplication application(qtArgumentCount, argv);
     // Qt took its own options out; any other is no option of the program's.
     // It is told before any window shows, and nothing opens.
     if (const auto option = vorunda::unknownOption(QApplication::arguments())) {

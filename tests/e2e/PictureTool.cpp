@@ -123,7 +123,8 @@ int expect(const QStringList& args) {
     capture(surface, state->engine.origGrid, state->engine.workGrid);
 
     SilentView view;
-    SelectionProtocol protocol(*state, surface, view);
+    StepHistory history;
+    SelectionProtocol protocol(*state, surface, view, history);
     for (int i = 2; i < args.size(); ++i) {
         const QString& step = args[i];
         const QString value = step.section(QLatin1Char('='), 1);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
-#include <random>
 #include <vector>
 
 namespace vorunda::test {
@@ -55,72 +54,37 @@ TEST(RoundingTest, SaturatesOutsideTheTarget) {
     EXPECT_EQ(roundToInt32(std::numeric_limits<double>::quiet_NaN()), -2147483647 - 1);
 }
 
-// The conversion takes its floor and parity in integers; it must agree with the
-// plain floor-and-compare form for every value, whatever its size, fraction or
-// sign, the exact halves and their neighbours above all.
-std::vector<double> awkwardValues() {
+// The rounding follows no floating-point mode: in every mode each value of
+// the table, and the exact halves and their neighbours, round as in the mode
+// a program starts in (std::lrint would follow the mode).
+class RoundingModeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoundingModeTest, FollowsNoRoundingMode) {
     std::vector<double> values;
-    const auto withNeighbours = [&](double v) {
-        values.push_back(v);
-        values.push_back(std::nextafter(v, -INFINITY));
-        values.push_back(std::nextafter(v, INFINITY));
-        values.push_back(-values[values.size() - 3]);
-        values.push_back(-values[values.size() - 3]);
-        values.push_back(-values[values.size() - 3]);
-    };
-    for (int quarter = 0; quarter <= 4 * 400; ++quarter) {
-        withNeighbours(quarter / 4.0);
+    for (int quarter = -4 * 400; quarter <= 4 * 400; ++quarter) {
+        values.push_back(quarter / 4.0);
+        values.push_back(std::nextafter(quarter / 4.0, -INFINITY));
+        values.push_back(std::nextafter(quarter / 4.0, INFINITY));
     }
-    for (double edge : {32766.5, 32767.0, 32767.5, 32768.0, 32768.5, 65535.5, 2147483646.5,
-                        2147483647.0, 2147483647.5, 2147483648.0, 2147483648.5, 4503599627370495.5,
-                        4503599627370496.0, 1e300, 5e-324}) {
-        withNeighbours(edge);
+    std::vector<std::int32_t> expected;
+    for (const double value : values) {
+        expected.push_back(roundToInt32(value));
     }
-    std::mt19937_64 random(5);
-    for (int n = 0; n < 20000; ++n) {
-        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 40) - 8);
-        const double unit = static_cast<double>(random() >> 11) / 9007199254740992.0;
-        withNeighbours(magnitude * unit);
-    }
-    return values;
-}
-
-TEST(RoundingTest, FastFormAgreesWithThePlainForm) {
-    for (const double value : awkwardValues()) {
-        ASSERT_EQ(roundToInt32(value), detail::roundAndSaturate<std::int32_t>(value))
-            << std::hexfloat << value;
-        ASSERT_EQ(roundToInt16(value), detail::roundAndSaturate<std::int16_t>(value))
-            << std::hexfloat << value;
-    }
-}
-
-// The batch form rounds several values at a time where it can, with the
-// processor's own rounding when the floating-point mode allows it; every
-// value, every group of fast and slow values, and every mode must give what
-// the values give one by one.
-class BatchRoundingTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(BatchRoundingTest, AgreesWithOneByOne) {
-    std::vector<double> values = awkwardValues();
-    values.push_back(std::numeric_limits<double>::quiet_NaN());
-    values.push_back(1.5);
-    values.push_back(3e9);
-    values.push_back(-2.5);
-    values.push_back(0.5); // a count that is no multiple of four: the last ones alone
-    ASSERT_NE(values.size() % 4, 0u);
-    std::vector<std::int32_t> rounded(values.size());
 
     const int previousMode = std::fegetround();
     ASSERT_EQ(std::fesetround(GetParam()), 0);
-    roundToInt32(values.data(), rounded.data(), values.size());
+    std::vector<std::int32_t> rounded;
+    for (const double value : values) {
+        rounded.push_back(roundToInt32(value));
+    }
     std::fesetround(previousMode);
 
     for (std::size_t i = 0; i < values.size(); ++i) {
-        ASSERT_EQ(rounded[i], roundToInt32(values[i])) << std::hexfloat << values[i];
+        ASSERT_EQ(rounded[i], expected[i]) << std::hexfloat << values[i];
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, BatchRoundingTest,
+INSTANTIATE_TEST_SUITE_P(EveryMode, RoundingModeTest,
                          ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO));
 
 } // namespace

@@ -1,14 +1,18 @@
 // The step history: after any sequence of squeezes, pans and Redos, undoing k
 // steps gives the picture of k steps before, bit for bit, and reapplying them
-// gives it back; memory stays under the bound whatever the steps.
+// gives it back; a step that changed nothing is not kept; each step has its
+// name; memory stays under the bound whatever the steps.
 
 #include "history/StepHistory.h"
 
+#include "history/PanStep.h"
+#include "history/PictureStep.h"
 #include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@ namespace {
 
 // A picture in memory that reads and writes blocks a row at a time, as the
 // picture box does: the long runs below would take minutes pixel by pixel.
+// Its snapshots are the plain ones of every surface.
 class RowSurface : public MemorySurface {
 public:
     explicit RowSurface(MemorySurface picture) : MemorySurface(std::move(picture)) {}
@@ -47,14 +52,18 @@ private:
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < W() && y < H(); }
 };
 
-// A row picture that also keeps whole snapshots of itself, as the picture box
-// does: a Redo then keeps the snapshot, and undo swaps it back.
+// A row picture with snapshots of its own, as the picture box has: a whole
+// copy of itself, swapped back in one move.
 class SnapshotSurface : public RowSurface {
 public:
     using RowSurface::RowSurface;
 
     std::unique_ptr<PictureSnapshot> takeSnapshot() const override {
         return std::make_unique<Kept>(*this);
+    }
+    bool showsSnapshot(const PictureSnapshot& snapshot) const override {
+        const auto* kept = dynamic_cast<const Kept*>(&snapshot);
+        return kept != nullptr && differingPixels(kept->picture, *this) == 0;
     }
     bool exchangeSnapshot(PictureSnapshot& snapshot) override {
         auto* kept = dynamic_cast<Kept*>(&snapshot);
@@ -75,63 +84,64 @@ private:
     };
 };
 
-// The picture a test starts from, with or without snapshots of its own.
-std::unique_ptr<RowSurface> startingPicture(int width, int height, bool snapshots) {
+// The picture a test starts from, with plain snapshots or its own.
+std::unique_ptr<RowSurface> startingPicture(int width, int height, bool ownSnapshots) {
     MemorySurface picture = distinctSurface(width, height);
-    if (snapshots) {
+    if (ownSnapshots) {
         return std::make_unique<SnapshotSurface>(std::move(picture));
     }
     return std::make_unique<RowSurface>(std::move(picture));
 }
 
-// A picture whose blocks hold nothing: for counting what the history keeps
-// over long runs, where only the sizes of the blocks matter.
-class BlankSurface : public MemorySurface {
-public:
-    using MemorySurface::MemorySurface;
-    void readBlock(PixelBlock, Color*, std::ptrdiff_t) const override {}
-    void writeBlock(PixelBlock, const Color*, std::ptrdiff_t) override {}
-    void moveBlock(PixelBlock, int, int) override {}
-};
+// Each kind of step as the program takes it: a snapshot of the picture, the
+// change, and the step recorded.
+void recordPan(StepHistory& history, PictureSurface& picture, PanDirection direction) {
+    const std::unique_ptr<PictureSnapshot> before = picture.takeSnapshot();
+    panPicture(picture, direction);
+    history.record(std::make_unique<PanStep>(picture, direction, *before));
+}
 
-// One step of each kind, as the window takes it: recorded, then done (on a
-// blank picture, only recorded).
+template <typename Change>
+void recordChange(StepHistory& history, PictureSurface& picture, std::string_view name,
+                  Change change) {
+    std::unique_ptr<PictureSnapshot> before = picture.takeSnapshot();
+    change();
+    history.record(std::make_unique<PictureStep>(picture, name, std::move(before)));
+}
+
+// Random steps of each kind on one picture.
 class StepTaker {
 public:
-    StepTaker(StepHistory& history, MemorySurface& picture, unsigned seed, bool paint = true)
-        : history_(history), picture_(picture), random_(seed), paint_(paint) {}
+    StepTaker(StepHistory& history, MemorySurface& picture, unsigned seed)
+        : history_(history), picture_(picture), random_(seed) {}
 
-    // A squeeze's square, anywhere (also reaching past the edges), with its
-    // pixels changed as a squeeze changes them: to colors of the picture.
+    // A squeeze's square about a pixel of the picture (also reaching past the
+    // edges), with its pixels changed as a squeeze changes them: to other
+    // colors.
     void squeeze() {
         const int r = pick(6, 104);
-        const PixelBlock square{pick(-20, BOX_W) - r, pick(-20, BOX_H) - r, 2 * r + 1, 2 * r + 1};
-        history_.squeezing(picture_, square);
-        if (!paint_) {
-            return;
-        }
-        const Color shift = makeColor(pick(0, 255), pick(0, 255), 0);
-        for (int y = std::max(square.y, 0); y < std::min(square.y + square.height, BOX_H); ++y) {
-            for (int x = std::max(square.x, 0); x < std::min(square.x + square.width, BOX_W); ++x) {
-                picture_.at(x, y) ^= shift;
+        const int left = pick(0, BOX_W - 1) - r;
+        const int top = pick(0, BOX_H - 1) - r;
+        const Color shift = makeColor(pick(1, 255), pick(0, 255), 0);
+        recordChange(history_, picture_, "縮み", [&] {
+            for (int y = std::max(top, 0); y < std::min(top + 2 * r + 1, BOX_H); ++y) {
+                for (int x = std::max(left, 0); x < std::min(left + 2 * r + 1, BOX_W); ++x) {
+                    picture_.at(x, y) ^= shift;
+                }
             }
-        }
+        });
     }
-    void pan() {
-        const auto direction = static_cast<PanDirection>(pick(0, 3));
-        history_.panning(direction);
-        if (paint_) {
-            panPicture(picture_, direction);
-        }
-    }
+    void pan() { recordPan(history_, picture_, static_cast<PanDirection>(pick(0, 3))); }
     // Redo: the picture of the last Start painted back over the whole box.
     void redo() {
-        history_.replacing(picture_);
-        for (int y = 0; paint_ && y < BOX_H; ++y) {
-            for (int x = 0; x < BOX_W; ++x) {
-                picture_.at(x, y) = makeColor(x % 256, 255 - y % 256, pick(0, 3));
+        const int blue = pick(0, 255);
+        recordChange(history_, picture_, "やり直し", [&] {
+            for (int y = 0; y < BOX_H; ++y) {
+                for (int x = 0; x < BOX_W; ++x) {
+                    picture_.at(x, y) = makeColor(x % 256, 255 - y % 256, blue);
+                }
             }
-        }
+        });
     }
     void any() {
         switch (pick(0, 2)) {
@@ -153,20 +163,19 @@ private:
     StepHistory& history_;
     MemorySurface& picture_;
     std::mt19937 random_;
-    bool paint_;
 };
 
 struct SequenceCase {
     unsigned seed;
     int steps;
-    bool snapshots; // Redo keeps the picture's own snapshot
+    bool ownSnapshots; // the picture's own snapshots, as the box has
 };
 
 class UndoTable : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(UndoTable, UndoingKStepsGivesThePictureOfKStepsBefore) {
     const SequenceCase c = GetParam();
-    const std::unique_ptr<RowSurface> surface = startingPicture(BOX_W, BOX_H, c.snapshots);
+    const std::unique_ptr<RowSurface> surface = startingPicture(BOX_W, BOX_H, c.ownSnapshots);
     RowSurface& picture = *surface;
     StepHistory history;
     StepTaker taker(history, picture, c.seed);
@@ -178,12 +187,12 @@ TEST_P(UndoTable, UndoingKStepsGivesThePictureOfKStepsBefore) {
     ASSERT_EQ(history.done(), static_cast<std::size_t>(c.steps));
 
     for (int k = 1; k <= c.steps; ++k) {
-        history.undo(picture);
+        history.undo();
         ASSERT_EQ(differingPixels(picture, pictures[c.steps - k]), 0) << "undone " << k;
     }
     EXPECT_FALSE(history.canUndo());
     for (int k = 1; k <= c.steps; ++k) {
-        history.reapply(picture);
+        history.reapply();
         ASSERT_EQ(differingPixels(picture, pictures[k]), 0) << "reapplied " << k;
     }
     EXPECT_FALSE(history.canReapply());
@@ -191,12 +200,12 @@ TEST_P(UndoTable, UndoingKStepsGivesThePictureOfKStepsBefore) {
     // Back some steps, and a new step: the steps undone are gone.
     const int back = (c.steps + 1) / 2;
     for (int k = 0; k < back; ++k) {
-        history.undo(picture);
+        history.undo();
     }
     taker.any();
     EXPECT_FALSE(history.canReapply());
     EXPECT_EQ(history.size(), static_cast<std::size_t>(c.steps - back + 1));
-    history.undo(picture);
+    history.undo();
     EXPECT_EQ(differingPixels(picture, pictures[c.steps - back]), 0);
 }
 
@@ -209,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, UndoTable,
                          [](const auto& info) {
                              return "seed" + std::to_string(info.param.seed) + "_" +
                                     std::to_string(info.param.steps) + "steps" +
-                                    (info.param.snapshots ? "_snapshots" : "");
+                                    (info.param.ownSnapshots ? "_ownSnapshots" : "");
                          });
 
 TEST(StepHistory, UndoAndReapplyWithNoStepChangeNothing) {
@@ -218,8 +227,8 @@ TEST(StepHistory, UndoAndReapplyWithNoStepChangeNothing) {
     StepHistory history;
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.canReapply());
-    history.undo(picture);
-    history.reapply(picture);
+    history.undo();
+    history.reapply();
     EXPECT_EQ(differingPixels(picture, before), 0);
 }
 
@@ -229,56 +238,149 @@ TEST(StepHistory, ANewPictureStartsANewHistory) {
     StepTaker taker(history, picture, 9);
     taker.squeeze();
     taker.pan();
-    history.undo(picture);
+    history.undo();
     history.clear();
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.canReapply());
     EXPECT_EQ(history.bytes(), 0u);
 }
 
-// A step keeps only what it changed: a pan keeps no pixels, a squeeze its
-// square, Redo the picture.
-TEST(StepHistory, AStepKeepsOnlyWhatItChanged) {
+// A change that leaves the picture as it was records no step, and leaves the
+// steps undone to be taken again.
+struct UnchangedCase {
+    const char* name;
+    MemorySurface picture;
+    // The change, recorded as the program records it.
+    void (*change)(StepHistory&, PictureSurface&);
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnchangedTable : public ::testing::TestWithParam<UnchangedCase> {};
+
+TEST_P(UnchangedTable, RecordsNoStep) {
+    const UnchangedCase& c = GetParam();
+    for (const bool ownSnapshots : {false, true}) {
+        const std::unique_ptr<RowSurface> picture =
+            ownSnapshots ? std::make_unique<SnapshotSurface>(c.picture)
+                         : std::make_unique<RowSurface>(c.picture);
+        StepHistory history;
+        recordChange(history, *picture, "縮み", [&] { picture->at(3, 4) ^= 0x10101; });
+        history.undo();
+        ASSERT_EQ(differingPixels(*picture, c.picture), 0);
+
+        c.change(history, *picture);
+
+        EXPECT_EQ(differingPixels(*picture, c.picture), 0);
+        EXPECT_EQ(history.size(), 1u) << "own snapshots " << ownSnapshots;
+        EXPECT_EQ(history.done(), 0u);
+        EXPECT_EQ(history.reapplyText(), "縮み");
+    }
+}
+
+// A picture whose rows repeat every 30 pixels: a pan up or down leaves it as
+// it was.
+MemorySurface stripes() {
+    MemorySurface picture(BOX_W, 240);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < BOX_W; ++x) {
+            picture.at(x, y) = makeColor(x % 256, (y % 30) * 8, 7);
+        }
+    }
+    return picture;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UnchangedTable,
+    ::testing::Values(UnchangedCase{"pan_of_a_blank_picture",
+                                    MemorySurface(BOX_W, BOX_H, makeColor(240, 240, 240)),
+                                    [](StepHistory& h, PictureSurface& p) {
+                                        recordPan(h, p, PanDirection::Left);
+                                    }},
+                      UnchangedCase{"pan_along_repeating_rows", stripes(),
+                                    [](StepHistory& h, PictureSurface& p) {
+                                        recordPan(h, p, PanDirection::Down);
+                                    }},
+                      UnchangedCase{"picture_painted_with_itself", distinctSurface(BOX_W, BOX_H),
+                                    [](StepHistory& h, PictureSurface& p) {
+                                        recordChange(h, p, "やり直し", [&] {
+                                            const MemorySurface same = copyOfSurface(p);
+                                            for (int y = 0; y < BOX_H; ++y) {
+                                                for (int x = 0; x < BOX_W; ++x) {
+                                                    p.writePixel(x, y, same.at(x, y));
+                                                }
+                                            }
+                                        });
+                                    }},
+                      UnchangedCase{"no_write_at_all", distinctSurface(BOX_W, BOX_H),
+                                    [](StepHistory& h, PictureSurface& p) {
+                                        recordChange(h, p, "縮み", [] {});
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The names of the steps undo and reapply would take, for each kind of step.
+TEST(StepHistory, NamesTheStepsToTake) {
     RowSurface picture(distinctSurface(BOX_W, BOX_H));
     StepHistory history;
-    history.panning(PanDirection::Left);
-    const std::size_t pan = history.bytes();
-    EXPECT_LT(pan, 100u);
-    history.squeezing(picture, {10, 10, 41, 41});
-    EXPECT_EQ(history.bytes() - pan - pan, 41u * 41u * 3u);
-    const std::size_t squeeze = history.bytes();
-    history.replacing(picture);
-    EXPECT_EQ(history.bytes() - squeeze - pan, std::size_t{BOX_W} * BOX_H * 3u);
+    EXPECT_EQ(history.undoText(), "");
+    EXPECT_EQ(history.reapplyText(), "");
+    StepTaker taker(history, picture, 3);
+    taker.squeeze();
+    EXPECT_EQ(history.undoText(), "縮み");
+    taker.pan();
+    EXPECT_EQ(history.undoText(), "画像の移動");
+    taker.redo();
+    EXPECT_EQ(history.undoText(), "やり直し");
+    EXPECT_EQ(history.reapplyText(), "");
+    history.undo();
+    EXPECT_EQ(history.undoText(), "画像の移動");
+    EXPECT_EQ(history.reapplyText(), "やり直し");
+    history.undo();
+    history.undo();
+    EXPECT_EQ(history.undoText(), "");
+    EXPECT_EQ(history.reapplyText(), "縮み");
+}
 
-    // A picture with snapshots of its own: Redo keeps that, four bytes a pixel.
-    SnapshotSurface own(distinctSurface(BOX_W, BOX_H));
-    history.clear();
-    history.replacing(own);
-    EXPECT_EQ(history.bytes() - pan, std::size_t{BOX_W} * BOX_H * 4u);
+// A step keeps only what it changed: a pan no pixels, a squeeze or Redo the
+// picture it replaced, at four bytes a pixel.
+TEST(StepHistory, AStepKeepsOnlyWhatItChanged) {
+    for (const bool ownSnapshots : {false, true}) {
+        const std::unique_ptr<RowSurface> picture = startingPicture(BOX_W, BOX_H, ownSnapshots);
+        StepHistory history;
+        StepTaker taker(history, *picture, 5);
+        taker.pan();
+        const std::size_t pan = history.bytes();
+        EXPECT_LT(pan, 100u);
+        taker.squeeze();
+        const std::size_t squeeze = history.bytes() - pan;
+        EXPECT_GE(squeeze, std::size_t{BOX_W} * BOX_H * 4u);
+        EXPECT_LT(squeeze, std::size_t{BOX_W} * BOX_H * 4u + 200u);
+    }
 }
 
 // At the largest picture the grids hold, 300 x 300, a hundred Redos (the
-// largest step) all stay: a snapshot too large for that is not taken.
+// largest step) all stay.
 TEST(StepHistory, KeepsAtLeastAHundredOfTheLargestSteps) {
-    for (const bool snapshots : {false, true}) {
-        const std::unique_ptr<RowSurface> picture = startingPicture(300, 300, snapshots);
+    for (const bool ownSnapshots : {false, true}) {
+        const std::unique_ptr<RowSurface> picture = startingPicture(300, 300, ownSnapshots);
         StepHistory history;
         for (int i = 0; i < 100; ++i) {
-            history.replacing(*picture);
+            recordChange(history, *picture, "やり直し", [&] { picture->at(i, i) ^= 0x10101; });
         }
-        EXPECT_EQ(history.size(), 100u) << "snapshots " << snapshots;
+        EXPECT_EQ(history.size(), 100u) << "own snapshots " << ownSnapshots;
         EXPECT_LE(history.bytes(), StepHistory::DEFAULT_BYTE_LIMIT);
     }
 }
 
 // 10,000 random steps, undos, reapplies and new pictures: the history never
 // holds more than its bound, drops a step for it only with at least 100 kept,
-// and the steps taken after still undo exactly. The run records blocks of the
-// real sizes on a blank picture: what is kept is counted, not compared.
+// and the steps taken after still undo exactly.
 TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
-    BlankSurface blank(BOX_W, BOX_H);
+    SnapshotSurface picture(distinctSurface(BOX_W, BOX_H));
     StepHistory history;
-    StepTaker taker(history, blank, 2024, false);
+    StepTaker taker(history, picture, 2024);
     std::size_t most = 0;
     int drops = 0;
     for (int i = 0; i < 10000; ++i) {
@@ -292,9 +394,9 @@ TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
                 ASSERT_GE(history.size(), 100u) << "after event " << i;
             }
         } else if (choice < 850) {
-            history.undo(blank);
+            history.undo();
         } else if (choice < 999) {
-            history.reapply(blank);
+            history.reapply();
         } else {
             history.clear();
         }
@@ -304,15 +406,13 @@ TEST(StepHistory, MemoryStaysUnderTheBoundOverTenThousandRandomSteps) {
     EXPECT_GT(drops, 0);
     EXPECT_GT(most, StepHistory::DEFAULT_BYTE_LIMIT / 2);
 
-    RowSurface picture(distinctSurface(BOX_W, BOX_H));
-    StepTaker painter(history, picture, 7);
     std::vector<MemorySurface> pictures{picture};
     for (int i = 0; i < 20; ++i) {
-        painter.any();
+        taker.any();
         pictures.push_back(picture);
     }
     for (int k = 1; k <= 20; ++k) {
-        history.undo(picture);
+        history.undo();
         ASSERT_EQ(differingPixels(picture, pictures[20 - k]), 0) << "undone " << k;
     }
 }

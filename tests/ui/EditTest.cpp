@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -35,7 +37,8 @@ QImage clickedAt(Form1& form, float x, float y) {
     auto state = std::make_unique<ProgramState>(form.state());
     MemorySurface surface = copyOfSurface(*form.picOne());
     SilentView view;
-    SelectionProtocol protocol(*state, surface, view);
+    StepHistory history;
+    SelectionProtocol protocol(*state, surface, view, history);
     protocol.MouseDown(x, y);
     if (state->selection.clickStage != ClickStage::Done) {
         qWarning("the click at %g, %g was not accepted", double(x), double(y));
@@ -69,6 +72,16 @@ void squeeze(const OpenedWindow& window, int x, int y) {
     window.click(x, y);
     QCOMPARE(window.selection().clickStage, ClickStage::Done);
 }
+
+// Commands that leave the picture as it was.
+enum class Unchanged {
+    PanWithNoPicture,
+    RedoAfterOpen,
+    RedoAfterPaste,
+    RedoInSelection,
+    PanOfEvenPicture,
+    SqueezeOfEvenPicture,
+};
 
 bool commandsAsAfterRedo(const Form1& form) {
     return form.mnuStart()->isEnabled() && !form.mnuYarinaosi()->isEnabled() &&
@@ -190,9 +203,13 @@ private slots:
         took();
         squeeze(window, 120, 70);
         took();
-        window.start(); // neither Start nor its dots are a step
         window.redo();
         took();
+        // Neither Start nor its dots are a step, nor a Redo that paints back
+        // the picture shown.
+        window.start();
+        window.redo();
+        QCOMPARE(form.history().size(), pictures.size() - 1);
         const int n = static_cast<int>(pictures.size()) - 1;
 
         for (int k = 1; k <= n; ++k) {
@@ -243,6 +260,83 @@ private slots:
         QVERIFY(commandsAsAfterRedo(form));
         form.mnuReapply()->trigger();
         QCOMPARE(differingPixels(window.shown(), squeezed), 0);
+    }
+
+    // A command that leaves the picture as it was records no step.
+    void commandsThatChangeNothingRecordNoStep_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("pan with no picture") << int(Unchanged::PanWithNoPicture);
+        QTest::newRow("やり直し right after Open") << int(Unchanged::RedoAfterOpen);
+        QTest::newRow("やり直し right after Paste") << int(Unchanged::RedoAfterPaste);
+        QTest::newRow("やり直し after Start and a first end") << int(Unchanged::RedoInSelection);
+        QTest::newRow("pan of an even picture") << int(Unchanged::PanOfEvenPicture);
+        QTest::newRow("squeeze of an even picture") << int(Unchanged::SqueezeOfEvenPicture);
+    }
+    void commandsThatChangeNothingRecordNoStep() {
+        QFETCH(int, command);
+        const auto what = static_cast<Unchanged>(command);
+        const bool even =
+            what == Unchanged::PanOfEvenPicture || what == Unchanged::SqueezeOfEvenPicture;
+        OpenedWindow window(even ? filledImage(BOX_W, BOX_H, makeColor(90, 120, 150))
+                                 : distinctPicture());
+        std::unique_ptr<Form1> blank = shownForm();
+        Form1& form = what == Unchanged::PanWithNoPicture ? *blank : *window.form;
+        switch (what) {
+        case Unchanged::PanWithNoPicture:
+        case Unchanged::PanOfEvenPicture:
+            QTest::mouseClick(form.cmdHidari(), Qt::LeftButton);
+            break;
+        case Unchanged::RedoAfterOpen:
+            window.redo();
+            break;
+        case Unchanged::RedoAfterPaste:
+            QApplication::clipboard()->setImage(distinctPicture(100, 90));
+            form.mnuPaste()->trigger();
+            QCOMPARE(window.shown().pixel(50, 40), distinctPicture(100, 90).pixel(50, 40));
+            window.redo();
+            break;
+        case Unchanged::RedoInSelection:
+            window.start();
+            window.click(100, 110);
+            window.redo();
+            break;
+        case Unchanged::SqueezeOfEvenPicture:
+            squeeze(window, 70, 110);
+            break;
+        }
+        QCOMPARE(form.history().size(), 0u);
+        QVERIFY(!form.mnuUndo()->isEnabled());
+        QCOMPARE(form.mnuUndo()->text(), QStringLiteral("元に戻す(&U)"));
+    }
+
+    // The undo and redo entries name the step they take, keeping their
+    // access keys; with none they read as laid out.
+    void entriesNameTheirStep() {
+        OpenedWindow window;
+        Form1& form = *window.form;
+        const auto entries = [&] {
+            return QStringList{form.mnuUndo()->text(), form.mnuReapply()->text()};
+        };
+        QCOMPARE(entries(), QStringList({"元に戻す(&U)", "再実行(&R)"}));
+        squeeze(window, 70, 110);
+        QCOMPARE(entries(), QStringList({"元に戻す: 縮み(&U)", "再実行(&R)"}));
+        QTest::mouseClick(form.cmdUe(), Qt::LeftButton);
+        QCOMPARE(entries(), QStringList({"元に戻す: 画像の移動(&U)", "再実行(&R)"}));
+        window.redo();
+        QCOMPARE(entries(), QStringList({"元に戻す: やり直し(&U)", "再実行(&R)"}));
+        form.mnuUndo()->trigger();
+        QCOMPARE(entries(), QStringList({"元に戻す: 画像の移動(&U)", "再実行: やり直し(&R)"}));
+        form.mnuUndo()->trigger();
+        form.mnuUndo()->trigger();
+        QCOMPARE(entries(), QStringList({"元に戻す(&U)", "再実行: 縮み(&R)"}));
+        QCOMPARE(QKeySequence::mnemonic(form.mnuReapply()->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_R));
+        form.mnuReapply()->trigger();
+        QCOMPARE(entries(), QStringList({"元に戻す: 縮み(&U)", "再実行: 画像の移動(&R)"}));
+        QCOMPARE(QKeySequence::mnemonic(form.mnuUndo()->text()), QKeySequence(Qt::ALT | Qt::Key_U));
+        window.prompts->answers.push_back(form.commonDialog1().fileName);
+        form.mnuLoad()->trigger();
+        QCOMPARE(entries(), QStringList({"元に戻す(&U)", "再実行(&R)"}));
     }
 
     void openingAPictureStartsANewHistory() {

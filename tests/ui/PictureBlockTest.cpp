@@ -1,6 +1,6 @@
-// The picture box moves whole rows and blocks by its own fast paths; each must
-// give exactly what the plain single-pixel versions give, at the edges and
-// outside the area too.
+// The picture box moves whole rows and blocks of its image; each must give
+// exactly what the plain single-pixel versions give, at the edges and outside
+// the area too. Its snapshots keep and give back whole pictures.
 
 #include "pan/CyclicPan.h"
 #include "tests/support/PictureConversions.h"
@@ -152,54 +152,14 @@ private slots:
         QCOMPARE(differingPixels(fastBox->image(), plainBox->image()), 0);
     }
 
-    // A block kept packed and exchanged back into a changed picture: the
-    // block takes the kept pixels exactly, nothing outside it changes, and a
-    // second exchange gives the changed picture back; as the plain versions
-    // through readBlock and writeBlock do.
-    void exchangePackedPutsBackWhatWasKept_data() { addBlocks(); }
-    void exchangePackedPutsBackWhatWasKept() {
-        QFETCH(QRect, block);
-        const PixelBlock pixels{block.x(), block.y(), block.width(), block.height()};
-        const QImage original = distinctPicture();
-        const QImage changed = original.mirrored(true, true);
-        QImage expected = changed;
-        const QRect kept = block & QRect(0, 0, BOX_W, BOX_H);
-        for (int y = kept.top(); y <= kept.bottom(); ++y) {
-            for (int x = kept.left(); x <= kept.right(); ++x) {
-                expected.setPixel(x, y, original.pixel(x, y));
-            }
-        }
-        for (const bool plain : {false, true}) {
-            const auto box = boxWithPicture();
-            std::vector<std::uint8_t> bytes(
-                3 * static_cast<std::size_t>(std::max(block.width() * block.height(), 0)));
-            if (plain) {
-                box->PictureSurface::readPacked(pixels, bytes.data());
-            } else {
-                box->readPacked(pixels, bytes.data());
-            }
-            box->showPicture(changed);
-            const auto exchange = [&] {
-                if (plain) {
-                    box->PictureSurface::exchangePacked(pixels, bytes.data());
-                } else {
-                    box->exchangePacked(pixels, bytes.data());
-                }
-            };
-            exchange();
-            QCOMPARE(differingPixels(box->image(), expected), 0);
-            exchange();
-            QCOMPARE(differingPixels(box->image(), changed), 0);
-        }
-    }
-
     // A snapshot shares the box's pixels until the next write: whatever the
-    // write, the snapshot keeps the picture it was taken of, exchanging it
-    // puts that picture back, and a second exchange the written one.
+    // write, the snapshot keeps the picture it was taken of, the box tells it
+    // no longer shows it, exchanging it puts that picture back, and a second
+    // exchange the written one.
     void snapshotKeepsThePictureItWasTakenOf_data() {
         QTest::addColumn<int>("write");
-        const char* const writes[] = {"writePixel",   "writeBlock",     "writeRun",   "moveBlock",
-                                      "shiftWrapped", "exchangePacked", "showPicture"};
+        const char* const writes[] = {"writePixel", "writeBlock", "writeRun",
+                                      "moveBlock",  "a pan",      "showPicture"};
         for (int i = 0; i < int{std::size(writes)}; ++i) {
             QTest::newRow(writes[i]) << i;
         }
@@ -209,11 +169,10 @@ private slots:
         const auto box = boxWithPicture();
         const QImage original = box->image().copy();
         const std::unique_ptr<PictureSnapshot> snapshot = box->takeSnapshot();
-        QVERIFY(snapshot != nullptr);
         QCOMPARE(snapshot->bytes(), std::size_t{4} * BOX_W * BOX_H);
+        QVERIFY(box->showsSnapshot(*snapshot));
 
         std::vector<Color> blue(BOX_W, MARKER_BLUE);
-        std::vector<std::uint8_t> packed(3 * std::size_t{BOX_W}, 0);
         switch (write) {
         case 0:
             box->writePixel(5, 6, MARKER_BLUE);
@@ -228,10 +187,7 @@ private slots:
             box->moveBlock({0, 0, 20, 20}, 40, 40);
             break;
         case 4:
-            QVERIFY(box->shiftWrapped(0, -30));
-            break;
-        case 5:
-            box->exchangePacked({0, 9, BOX_W, 1}, packed.data());
+            panPicture(*box, PanDirection::Up);
             break;
         default:
             box->showPicture(original.mirrored(true, false));
@@ -239,17 +195,17 @@ private slots:
         }
         const QImage written = box->image().copy();
         QVERIFY(differingPixels(written, original) > 0);
+        QVERIFY(!box->showsSnapshot(*snapshot));
 
-        const PictureBox::PictureKey keyBefore = box->pictureKey();
         QVERIFY(box->exchangeSnapshot(*snapshot));
         QCOMPARE(differingPixels(box->image(), original), 0);
-        QVERIFY(box->pictureKey() != keyBefore);
+        QVERIFY(!box->showsSnapshot(*snapshot));
         QVERIFY(box->exchangeSnapshot(*snapshot));
         QCOMPARE(differingPixels(box->image(), written), 0);
     }
 
-    // Only the box's own snapshots go back into it; a box not yet fitted to
-    // its size has none to give.
+    // Only the box's own snapshots of its size go back into it; a box not
+    // yet fitted to its size keeps what it shows, as fitted.
     void snapshotsTheBoxCannotTakeBack() {
         struct Foreign final : PictureSnapshot {
             std::size_t bytes() const override { return 0; }
@@ -257,86 +213,25 @@ private slots:
         const auto box = boxWithPicture();
         const QImage before = box->image().copy();
         QVERIFY(!box->exchangeSnapshot(foreign));
+        QVERIFY(!box->showsSnapshot(foreign));
+        PictureBox smaller;
+        smaller.resize(54, 44);
+        const std::unique_ptr<PictureSnapshot> small = smaller.takeSnapshot();
+        QVERIFY(!box->exchangeSnapshot(*small));
+        QVERIFY(!box->showsSnapshot(*small));
         QCOMPARE(differingPixels(box->image(), before), 0);
 
         PictureBox unfitted;
+        unfitted.resize(54, 44);
+        unfitted.showPicture(distinctPicture(50, 40));
         unfitted.resize(BOX_W + 4, BOX_H + 4);
-        QVERIFY(unfitted.takeSnapshot() == nullptr);
+        const std::unique_ptr<PictureSnapshot> kept = unfitted.takeSnapshot();
+        QVERIFY(unfitted.showsSnapshot(*kept));
+        QVERIFY(box->exchangeSnapshot(*kept));
+        QCOMPARE(differingPixels(box->image(), unfitted.image()), 0);
     }
 
-    // The box's key tells when it holds the very picture it held before:
-    // shifts that add up to nothing give the key back, and any other write
-    // between them starts another picture.
-    void keyFollowsShiftsRound_data() {
-        QTest::addColumn<QList<QPoint>>("shifts");
-        QTest::addColumn<int>("writeAfter"); // the shift a write follows, or -1
-        QTest::addColumn<bool>("sameKey");
-        const QPoint up(0, -30);
-        const QPoint down(0, 30);
-        const QPoint left(-30, 0);
-        const QPoint right(30, 0);
-        QTest::newRow("a pan and its opposite") << QList{up, down} << -1 << true;
-        QTest::newRow("round both ways") << QList{up, left, down, right} << -1 << true;
-        QTest::newRow("by the width") << QList{QPoint(BOX_W, 0)} << -1 << true;
-        QTest::newRow("one pan") << QList{up} << -1 << false;
-        QTest::newRow("a pan and another") << QList{up, left} << -1 << false;
-        QTest::newRow("a write between") << QList{up, down} << 0 << false;
-    }
-    void keyFollowsShiftsRound() {
-        QFETCH(QList<QPoint>, shifts);
-        QFETCH(int, writeAfter);
-        QFETCH(bool, sameKey);
-        const auto box = boxWithPicture();
-        const QImage before = box->image().copy();
-        const PictureBox::PictureKey key = box->pictureKey();
-        for (int i = 0; i < shifts.size(); ++i) {
-            QVERIFY(box->shiftWrapped(shifts[i].x(), shifts[i].y()));
-            if (i == writeAfter) {
-                box->writePixel(3, 4, MARKER_BLUE);
-            }
-        }
-        QCOMPARE(box->pictureKey() == key, sameKey);
-        if (sameKey) {
-            QCOMPARE(differingPixels(box->image(), before), 0);
-        }
-    }
-
-    // The box shifts its whole picture in one move: every pixel lands where
-    // the wrap-around rule puts it, for shifts along either axis or both, of
-    // more than the extent or less than zero.
-    void shiftWrappedMovesEveryPixel_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("shift");
-        QTest::newRow("pan up") << QSize(BOX_W, BOX_H) << QPoint(0, -30);
-        QTest::newRow("pan right") << QSize(BOX_W, BOX_H) << QPoint(30, 0);
-        QTest::newRow("both ways, more than half") << QSize(40, 35) << QPoint(-27, 20);
-        QTest::newRow("more than the extent") << QSize(31, 300) << QPoint(65, -601);
-        QTest::newRow("by the extent: unchanged") << QSize(30, 30) << QPoint(30, -30);
-        QTest::newRow("one column") << QSize(1, 50) << QPoint(3, 7);
-    }
-    void shiftWrappedMovesEveryPixel() {
-        QFETCH(QSize, size);
-        QFETCH(QPoint, shift);
-        PictureBox box;
-        box.resize(size + QSize(4, 4));
-        const QImage before = distinctPicture(size.width(), size.height());
-        box.showPicture(before);
-        QVERIFY(box.shiftWrapped(shift.x(), shift.y()));
-        const auto wrap = [](int value, int extent) {
-            return ((value % extent) + extent) % extent;
-        };
-        int misplaced = 0;
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
-                const int oldX = wrap(x - shift.x(), size.width());
-                const int oldY = wrap(y - shift.y(), size.height());
-                misplaced += box.readPixel(x, y) != colorAt(before, oldX, oldY) ? 1 : 0;
-            }
-        }
-        QCOMPARE(misplaced, 0);
-    }
-
-    // Each pan through the box's own shift paints what its three passes paint
+    // Each pan through the box's blocks paints what its three passes paint
     // through a surface of single pixels, on the smallest and largest areas a
     // pan takes and on the main window's, a box not yet fitted included.
     void pansEqualTheirPassesThroughSinglePixels_data() {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::function<void(vorunda::PictureBox&)>)
@@ -81,10 +82,10 @@ private slots:
         QTest::newRow("a move") << Writes([](PictureBox& b) {
             b.moveBlock({0, 0, 100, 100}, 110, 120);
         });
-        QTest::newRow("a packed exchange") << Writes([](PictureBox& b) {
-            std::vector<std::uint8_t> bytes(3 * 60 * 70);
-            b.readPacked({120, 130, 60, 70}, bytes.data());
-            b.exchangePacked({5, 6, 60, 70}, bytes.data());
+        QTest::newRow("a snapshot taken back") << Writes([=](PictureBox& b) {
+            const std::unique_ptr<PictureSnapshot> snapshot = b.takeSnapshot();
+            writeBlockOf(b, {5, 6, 60, 70}, red);
+            b.exchangeSnapshot(*snapshot);
         });
     }
 

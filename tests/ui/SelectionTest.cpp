@@ -196,7 +196,8 @@ private slots:
         auto state = std::make_unique<ProgramState>();
         state->engine.stretchAmount = 7;
         SilentView view;
-        SelectionProtocol protocol(*state, surface, view);
+        StepHistory history;
+        SelectionProtocol protocol(*state, surface, view, history);
         protocol.Start();
         protocol.MouseDown(60, 140);
         protocol.MouseDown(140, 80);

@@ -4,7 +4,6 @@
 #include "engine/PixelGrid.h"
 #include "pan/CyclicPan.h"
 #include "tests/support/DistinctPicture.h"
-#include "tests/support/PaintCounter.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
 #include "ui/CommandAvailability.h"
@@ -604,7 +603,7 @@ private slots:
     }
 
     // One click of each arrow button changes picOne exactly as the pan does on
-    // the same picture, leaves the grids alone and repaints no caption.
+    // the same picture and leaves the grids alone.
     void panButtonsShiftThePictureOnly() {
         QFETCH(QString, button);
         auto form = shownForm();
@@ -632,18 +631,9 @@ private slots:
         QVERIFY(differingPixels(expected, copyOfSurface(box)) > 0);
 
         QVERIFY(pushButton->isEnabled());
-        QCoreApplication::processEvents();
-        PaintCounter captions;
-        for (QLabel* label : form->findChildren<QLabel*>()) {
-            label->installEventFilter(&captions);
-        }
         QTest::mouseClick(pushButton, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
 
         QCOMPARE(differingPixels(copyOfSurface(box), expected), 0);
-        // The button paints over the caption it overlaps: no caption is
-        // painted again.
-        QCOMPARE(captions.paints, 0);
         QVERIFY(engine.origGrid == gridsBefore->origGrid);
         QVERIFY(engine.workGrid == gridsBefore->workGrid);
         QVERIFY(engine.markGrid == gridsBefore->markGrid);

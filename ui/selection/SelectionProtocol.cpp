@@ -3,6 +3,7 @@
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
+#include "history/PictureStep.h"
 #include "ui/selection/SqueezeSteps.h"
 
 #include <charconv>
@@ -36,8 +37,9 @@ std::string coordinateText(float value) {
 }
 
 SelectionProtocol::SelectionProtocol(ProgramState& state, PictureSurface& picOne,
-                                     SelectionView& view)
-    : state_(state), picOne_(picOne), view_(view), preview_(state, picOne, view) {}
+                                     SelectionView& view, StepHistory& history)
+    : state_(state), picOne_(picOne), view_(view), history_(history),
+      preview_(state, picOne, view) {}
 
 void SelectionProtocol::Start() {
     BusyScope busy(view_);
@@ -78,21 +80,34 @@ void SelectionProtocol::Start() {
 
 void SelectionProtocol::Redo() {
     BusyScope busy(view_);
-    state_.selection.clickStage = ClickStage::Idle;
     preview_.hide();
+    // The dots first: the step keeps the picture without them.
+    clearSelectionDots();
+    state_.selection.clickStage = ClickStage::Idle;
     clearCaptions();
-    // Removes every dot and any squeeze since the last Start or Open.
+    // Removes any squeeze and pan since the last Start or Open.
+    std::unique_ptr<PictureSnapshot> before = picOne_.takeSnapshot();
     restore(state_.engine.origGrid, picOne_);
+    history_.record(std::make_unique<PictureStep>(picOne_, REDO_STEP, std::move(before)));
     view_.applyAvailability(AvailabilityEvent::Redo);
 }
 
 void SelectionProtocol::EndSelection() {
+    if (!selectionInProgress(state_.selection.clickStage)) {
+        return;
+    }
+    preview_.hide();
+    clearSelectionDots();
+    state_.selection.clickStage = ClickStage::Idle;
+    clearCaptions();
+}
+
+void SelectionProtocol::clearSelectionDots() {
     SelectionState& selection = state_.selection;
     const ClickStage stage = selection.clickStage;
     if (!selectionInProgress(stage)) {
         return;
     }
-    preview_.hide();
     // The dots of this selection only, the last drawn first: in stage 1 the
     // marker table still holds the last selection's, and the first end's dot
     // shows in stage 2 only (the second click erased it before the markers).
@@ -105,8 +120,6 @@ void SelectionProtocol::EndSelection() {
         }
         clearGuideDots(selection, picOne_);
     }
-    selection.clickStage = ClickStage::Idle;
-    clearCaptions();
 }
 
 void SelectionProtocol::clearCaptions() {

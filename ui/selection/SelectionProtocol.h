@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
+#include "history/StepHistory.h"
 #include "ui/selection/ProgramState.h"
 #include "ui/selection/SelectionView.h"
 #include "ui/selection/SqueezePreview.h"
@@ -20,11 +21,20 @@ namespace vorunda {
 // accepted click adds 1 after its step ran; a rejected click changes nothing
 // the user can see, and clicks in stages 0 and 4 do nothing.
 //
-// Without a window: `SilentView view; SelectionProtocol p(state, surface, view);`
-// then set state.engine.stretchAmount and call Start, MouseDown, ... in turn.
+// The squeeze and Redo are steps the user can take back: each is recorded in
+// `history` as it is made, unless it left the picture as it was.
+//
+// Without a window: `SilentView view; StepHistory history;
+// SelectionProtocol p(state, surface, view, history);` then set
+// state.engine.stretchAmount and call Start, MouseDown, ... in turn.
 class SelectionProtocol {
 public:
-    SelectionProtocol(ProgramState& state, PictureSurface& picOne, SelectionView& view);
+    // The names of the two steps in the Edit menu.
+    static constexpr std::string_view SQUEEZE_STEP = "縮み";
+    static constexpr std::string_view REDO_STEP = "やり直し";
+
+    SelectionProtocol(ProgramState& state, PictureSurface& picOne, SelectionView& view,
+                      StepHistory& history);
 
     // The window's handlers: Start, Redo, a mouse press anywhere on the
     // picture (any button) and a pointer move over it, in pixels.
@@ -81,10 +91,14 @@ public:
 private:
     void drawMarker(double x, double y);
     void clearCaptions();
+    // Clears every dot drawn since Start, the last drawn first, when a
+    // selection is in progress; the stage stays as it is.
+    void clearSelectionDots();
 
     ProgramState& state_;
     PictureSurface& picOne_;
     SelectionView& view_;
+    StepHistory& history_;
     SqueezePreview preview_;
 };
 

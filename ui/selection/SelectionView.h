@@ -37,9 +37,6 @@ public:
     // drawn anew (another stretch amount, another picture): the view then
     // shows the layer as it is now.
     virtual void showPreview(std::optional<SqueezeHalf>) {}
-    // A third click is about to paint the squeezed circle within `square`, the
-    // dots already cleared: the pixels there are those the squeeze replaces.
-    virtual void squeezing(PixelBlock) {}
 };
 
 // Shows the view's busy pointer from construction to destruction.

@@ -2,7 +2,6 @@
 
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"
-#include "engine/Rounding.h"
 
 #include <cmath>
 
@@ -91,13 +90,6 @@ void takeSelection(const EngineState& window, EngineState& engine) {
     engine.shownCenterY = window.shownCenterY;
     engine.stretchAmount = window.stretchAmount;
     engine.turnAngle = window.turnAngle;
-}
-
-PixelBlock circleSquare(const EngineState& engine) {
-    const int r = engine.circleRadius;
-    // A column round(shownCenterX + a) lies within one of
-    // round(shownCenterX) + a, and |a| < r.
-    return {roundToInt32(engine.shownCenterX) - r, engine.shownCenterY - r, 2 * r + 1, 2 * r + 1};
 }
 
 } // namespace vorunda

@@ -48,8 +48,4 @@ void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSu
 // in its row 0 lasts for good), so it is taken over whole.
 void takeSelection(const EngineState& window, EngineState& engine);
 
-// The square that holds every pixel the painting of the selected circle can
-// write, whatever the rounding of its columns.
-PixelBlock circleSquare(const EngineState& engine);
-
 } // namespace vorunda

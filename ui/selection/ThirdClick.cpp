@@ -1,3 +1,4 @@
+#include "history/PictureStep.h"
 #include "ui/selection/SelectionProtocol.h"
 #include "ui/selection/SqueezeSteps.h"
 
@@ -14,9 +15,10 @@ bool SelectionProtocol::ThirdClick(float x, float y) {
     BusyScope busy(view_);
     preview_.hide();
     ClearDots();
-    view_.squeezing(circleSquare(state_.engine));
+    std::unique_ptr<PictureSnapshot> before = picOne_.takeSnapshot();
     squeezeHalf(state_.engine, state_.selection, picOne_,
                 halfAt(state_.engine, state_.selection, x, y));
+    history_.record(std::make_unique<PictureStep>(picOne_, SQUEEZE_STEP, std::move(before)));
     view_.setCaption(Caption::labMes, {});
     view_.applyAvailability(AvailabilityEvent::SqueezeApplied);
     return true;

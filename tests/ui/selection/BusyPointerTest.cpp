@@ -46,7 +46,8 @@ TEST(BusyPointer, CoversStartTheThirdClickAndRedo) {
     BusyCountingSurface surface(distinctSurface(BOX_W, BOX_H), view);
     auto state = std::make_unique<ProgramState>();
     state->engine.stretchAmount = 7;
-    SelectionProtocol protocol(*state, surface, view);
+    StepHistory history;
+    SelectionProtocol protocol(*state, surface, view, history);
 
     protocol.Start();
     EXPECT_EQ(view.turnedOn, 1);

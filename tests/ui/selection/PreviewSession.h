@@ -47,7 +47,8 @@ struct PreviewSession {
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     MemorySurface surface = distinctSurface(BOX_W, BOX_H);
     LayerView view;
-    SelectionProtocol protocol{*state, surface, view};
+    StepHistory history;
+    SelectionProtocol protocol{*state, surface, view, history};
 };
 
 // A circle given by its centre, radius and the angle of its diameter on

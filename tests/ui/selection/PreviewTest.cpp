@@ -14,7 +14,8 @@ MemorySurface clickedAt(const PreviewSession& session, Point at) {
     auto state = std::make_unique<ProgramState>(*session.state);
     MemorySurface surface = session.surface;
     SilentView view;
-    SelectionProtocol protocol(*state, surface, view);
+    StepHistory history;
+    SelectionProtocol protocol(*state, surface, view, history);
     protocol.MouseDown(at.x, at.y);
     EXPECT_EQ(state->selection.clickStage, ClickStage::Done);
     return surface;

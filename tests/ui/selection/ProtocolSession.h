@@ -82,7 +82,8 @@ struct ProtocolSession {
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     MemorySurface surface;
     TranscriptView view;
-    SelectionProtocol protocol{*state, surface, view};
+    StepHistory history;
+    SelectionProtocol protocol{*state, surface, view, history};
 };
 
 struct Point {

@@ -1,6 +1,6 @@
 // What each step of the protocol does in each stage: the stage it leaves, the
-// captions, availability events and busy pointer it shows, in order, and
-// whether it touches the picture.
+// captions, availability events and busy pointer it shows, in order, whether
+// it touches the picture, and the undo step it records.
 
 #include "ProtocolSession.h"
 
@@ -52,6 +52,9 @@ struct StepCase {
     ClickStage after;
     std::vector<std::string> shown;
     Picture picture;
+    // The name of the step it records for undo; none when empty. Redo during
+    // a selection takes away only the dots, and records none.
+    std::string_view records = {};
 };
 
 void PrintTo(const StepCase& step, std::ostream* out) {
@@ -155,7 +158,7 @@ const StepCase STEPS[] = {
     {"FirstEndTaken_Redo", S::FirstEndTaken, A::Redo, {}, C::Idle, REDO_SHOWS, P::Changed},
 
     {"CircleMarked_ClickInside", S::CircleMarked, A::Click, LOWER_HALF, C::Done, SQUEEZE_SHOWS,
-     P::Changed},
+     P::Changed, "縮み"},
     {"CircleMarked_ClickOutside",
      S::CircleMarked,
      A::Click,
@@ -177,7 +180,7 @@ const StepCase STEPS[] = {
     {"Squeezed_ClickInsideTheGuide", S::Squeezed, A::Click, {106, 106}, C::Done, {}, P::Kept},
     {"Squeezed_Move", S::Squeezed, A::Move, {90, 90}, C::Done, {}, P::Kept},
     {"Squeezed_Start", S::Squeezed, A::Start, {}, C::WaitingFirstEnd, START_SHOWS, P::Changed},
-    {"Squeezed_Redo", S::Squeezed, A::Redo, {}, C::Idle, REDO_SHOWS, P::Changed},
+    {"Squeezed_Redo", S::Squeezed, A::Redo, {}, C::Idle, REDO_SHOWS, P::Changed, "やり直し"},
 
     {"Redone_Click", S::Redone, A::Click, FIRST_END, C::Idle, {}, P::Kept},
     {"Redone_Move", S::Redone, A::Move, {50, 60}, C::Idle, {}, P::Kept},
@@ -191,6 +194,7 @@ TEST_P(StepTest, LeavesTheStageShowsInOrderAndTouchesThePictureOnlyWhenItShould)
     ProtocolSession session;
     reach(step.before, session);
     const MemorySurface before = session.surface;
+    const std::size_t stepsBefore = session.history.size();
     session.view.log.clear();
 
     switch (step.action) {
@@ -214,6 +218,10 @@ TEST_P(StepTest, LeavesTheStageShowsInOrderAndTouchesThePictureOnlyWhenItShould)
         EXPECT_EQ(differingPixels(session.surface, before), 0);
     } else {
         EXPECT_NE(differingPixels(session.surface, before), 0);
+    }
+    EXPECT_EQ(session.history.size(), stepsBefore + (step.records.empty() ? 0 : 1));
+    if (!step.records.empty()) {
+        EXPECT_EQ(session.history.undoText(), step.records);
     }
 }
 
