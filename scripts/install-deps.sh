@@ -22,15 +22,16 @@ packages+=(libpng-dev)
 packages+=(libxcb1-dev)
 # The tests and the benchmarks: the test libraries, a private X display with
 # real input for the end-to-end tests, another program's clipboard (xclip),
-# pictures made and compared with ImageMagick, the installation checks, and
-# clang for the fuzz target.
+# pictures made and compared with ImageMagick, the installation checks,
+# clang for the fuzz target, and clang-format for the format check (the
+# test command fails on a file that differs from .clang-format).
 if [ "${1:-test}" != run ]; then
     packages+=(
         git libgtest-dev libgmock-dev libbenchmark-dev
         libx11-dev libxtst-dev
         xvfb xauth xdotool x11-utils imagemagick xclip
         appstream desktop-file-utils dpkg-dev file
-        clang-14 libclang-rt-14-dev
+        clang-14 libclang-rt-14-dev clang-format
     )
 fi
 
