@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # Each library folder and the folders it may include from.
 declare -A allowed=(
     [engine]=""
-    [ui/selection]="history engine"
+    [selection]="history engine"
     [pan]="engine"
     [history]="pan engine"
     [resources]=""
@@ -18,7 +18,7 @@ declare -A allowed=(
     [files]="reader"
     [keep]="reader"
     [help]="engine resources"
-    [ui]="engine ui/selection pan history resources files keep help"
+    [ui]="engine selection pan history resources files keep help"
 )
 
 # The library folder a file belongs to, in $owned: the longest folder that

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/selection/AvailabilityEvent.h"
+#include "selection/AvailabilityEvent.h"
 
 namespace vorunda {
 

@@ -17,7 +17,7 @@
 #include "ui/PictureBox.h"
 #include "ui/UnsavedWork.h"
 #include "ui/WindowSelectionView.h"
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "ui/Form1.h"
 #include "ui/ImageSurface.h"
 #include "ui/PictureBox.h"
-#include "ui/selection/ShownDots.h"
+#include "selection/ShownDots.h"
 
 #include <QSessionManager>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/BusyPointer.h"
-#include "ui/selection/SelectionView.h"
+#include "selection/SelectionView.h"
 
 #include <optional>
 
