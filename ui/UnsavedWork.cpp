@@ -1,9 +1,9 @@
 #include "ui/UnsavedWork.h"
 
+#include "selection/ShownDots.h"
 #include "ui/Form1.h"
 #include "ui/ImageSurface.h"
 #include "ui/PictureBox.h"
-#include "selection/ShownDots.h"
 
 #include <QSessionManager>
 
@@ -63,8 +63,9 @@ QImage UnsavedWork::pictureWithoutDots() const {
 }
 
 void UnsavedWork::withoutDots(QImage& picture) const {
-    ImageSurface surface(picture);
+    ImageSurface surface(std::move(picture));
     ClearShownDots(form_.state().selection, surface);
+    picture = std::move(surface.image());
 }
 
 bool UnsavedWork::mayReplace() {
