@@ -5,6 +5,7 @@
 #include "files/ReadWorker.h"
 #include "selection/AvailabilityEvent.h"
 #include "selection/ProgramState.h"
+#include "ui/CommandAvailability.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -92,6 +93,8 @@ public:
     SelectionProtocol& protocol() { return *protocol_; }
     // The steps taken on the picture since it was opened.
     StepHistory& history() { return *history_; }
+    // The commands the availability table switches (ui/CommandAvailability.h).
+    SwitchedCommands switchedCommands() const;
 
     // Opens the picture file at `path` as Open does once its dialog has given
     // that name; for a file named on the command line or dropped on the

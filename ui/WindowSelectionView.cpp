@@ -31,7 +31,7 @@ void WindowSelectionView::setCaption(Caption caption, std::string_view text) {
 }
 
 void WindowSelectionView::applyAvailability(AvailabilityEvent event) {
-    vorunda::applyAvailability(form_, event);
+    vorunda::applyAvailability(form_.switchedCommands(), event);
 }
 
 void WindowSelectionView::setBusy(bool busy) {
