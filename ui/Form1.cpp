@@ -89,7 +89,9 @@ Form1::Form1(QWidget* parent, const QString& unsavedFolder)
     clipboard_ = std::make_unique<ClipboardCommands>(commonDialog1_, *this, readWorker_);
     // Save when there is a name to save under, else Save As.
     unsaved_ = std::make_unique<UnsavedWork>(
-        *this, [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
+        *picOne_, state_.selection, *this,
+        [this](const QString& question) { return commonDialog1_.askSaveChanges(this, question); },
+        [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
     if (!unsavedFolder_.isEmpty()) {
         unsavedCopy_ = std::make_unique<UnsavedCopy>(unsavedFolder_);
         unsaved_->whenDiscarded([this] { unsavedCopy_->remove(); });
