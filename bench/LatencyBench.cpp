@@ -25,7 +25,7 @@
 #include "tests/support/TestPictures.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
-#include "ui/selection/SqueezeSteps.h"
+#include "selection/SqueezeSteps.h"
 
 #include <QAction>
 #include <QApplication>

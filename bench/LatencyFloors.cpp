@@ -3,7 +3,7 @@
 #include "engine/ImageEngine.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/TestPictures.h"
-#include "ui/selection/SqueezeSteps.h"
+#include "selection/SqueezeSteps.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,7 +1,6 @@
 #include "ui/CommandAvailability.h"
 
 #include "history/StepHistory.h"
-#include "ui/Form1.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -82,31 +81,31 @@ void nameStep(QAction* entry, const QString& command, const QString& key, std::s
 
 } // namespace
 
-void applyAvailability(Form1& form, AvailabilityEvent event) {
+void applyAvailability(const SwitchedCommands& commands, AvailabilityEvent event) {
     const auto index = static_cast<std::size_t>(event);
     if (index >= AVAILABILITY.size()) {
         return; // AvailabilityEvent::Count: not an event
     }
     const AvailabilityRow& row = AVAILABILITY[index];
-    apply(row.save, form.mnuSaveu());
-    apply(row.saveAs, form.mnuSaven());
-    apply(row.start, form.mnuStart());
-    apply(row.redo, form.mnuYarinaosi());
-    for (QPushButton* button : {form.cmdUe(), form.cmdSita(), form.cmdHidari(), form.cmdMigi()}) {
+    apply(row.save, commands.save);
+    apply(row.saveAs, commands.saveAs);
+    apply(row.start, commands.start);
+    apply(row.redo, commands.redo);
+    for (QPushButton* button : commands.panButtons) {
         apply(row.panButtons, button);
     }
-    const StepHistory& history = form.history();
-    apply(row.undo, form.mnuUndo(), history.canUndo());
-    apply(row.reapply, form.mnuReapply(), history.canReapply());
+    const StepHistory& history = *commands.history;
+    apply(row.undo, commands.undo, history.canUndo());
+    apply(row.reapply, commands.reapply, history.canReapply());
     if (row.undo == Switch::Steps) {
-        nameStep(form.mnuUndo(), QStringLiteral("元に戻す"), QStringLiteral("U"),
+        nameStep(commands.undo, QStringLiteral("元に戻す"), QStringLiteral("U"),
                  history.undoText());
     }
     if (row.reapply == Switch::Steps) {
-        nameStep(form.mnuReapply(), QStringLiteral("再実行"), QStringLiteral("R"),
+        nameStep(commands.reapply, QStringLiteral("再実行"), QStringLiteral("R"),
                  history.reapplyText());
     }
-    apply(row.copy, form.mnuCopy());
+    apply(row.copy, commands.copy);
 }
 
 } // namespace vorunda

@@ -1,13 +1,32 @@
 #pragma once
 
-#include "ui/selection/AvailabilityEvent.h"
+#include "selection/AvailabilityEvent.h"
+
+#include <array>
+
+class QAction;
+class QPushButton;
 
 namespace vorunda {
 
-class Form1;
+class StepHistory;
 
-// Applies the row of the availability table for `event` to the window's
-// commands. The table itself is in CommandAvailability.cpp, one row an event.
-void applyAvailability(Form1& form, AvailabilityEvent event);
+// The window's commands whose availability changes, and the history whose
+// steps name the undo and reapply entries.
+struct SwitchedCommands {
+    QAction* save;
+    QAction* saveAs;
+    QAction* start;
+    QAction* redo;
+    std::array<QPushButton*, 4> panButtons;
+    QAction* undo;
+    QAction* reapply;
+    QAction* copy;
+    const StepHistory* history;
+};
+
+// Applies the row of the availability table for `event` to the commands. The
+// table itself is in CommandAvailability.cpp, one row an event.
+void applyAvailability(const SwitchedCommands& commands, AvailabilityEvent event);
 
 } // namespace vorunda

@@ -12,12 +12,12 @@
 #include "keep/UnsavedCopy.h"
 #include "pan/CyclicPan.h"
 #include "resources/ProgramIcon.h"
+#include "selection/SelectionProtocol.h"
 #include "ui/BusyPointer.h"
 #include "ui/CommandAvailability.h"
 #include "ui/PictureBox.h"
 #include "ui/UnsavedWork.h"
 #include "ui/WindowSelectionView.h"
-#include "ui/selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,16 +79,19 @@ Form1::Form1(QWidget* parent, const QString& unsavedFolder)
     setAcceptDrops(true);
     layOutControls();
     layOutMenus();
-    applyAvailability(*this, AvailabilityEvent::AsLaidOut);
+    applyAvailability(switchedCommands(), AvailabilityEvent::AsLaidOut);
 
-    selectionView_ = std::make_unique<WindowSelectionView>(*this);
+    selectionView_ = std::make_unique<WindowSelectionView>(
+        CaptionLabels{labMes_, labX1_, labY1_, labX2_, labY2_}, switchedCommands(), *picOne_);
     protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_, *history_);
     files_ = std::make_unique<FileCommands>(commonDialog1_, *this, readWorker_);
     help_ = std::make_unique<HelpCommands>(*this);
     clipboard_ = std::make_unique<ClipboardCommands>(commonDialog1_, *this, readWorker_);
     // Save when there is a name to save under, else Save As.
     unsaved_ = std::make_unique<UnsavedWork>(
-        *this, [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
+        *picOne_, state_.selection, *this,
+        [this](const QString& question) { return commonDialog1_.askSaveChanges(this, question); },
+        [this] { return mnuSaveu_->isEnabled() ? save() : saveAs(); });
     if (!unsavedFolder_.isEmpty()) {
         unsavedCopy_ = std::make_unique<UnsavedCopy>(unsavedFolder_);
         unsaved_->whenDiscarded([this] { unsavedCopy_->remove(); });
@@ -96,13 +99,19 @@ Form1::Form1(QWidget* parent, const QString& unsavedFolder)
     connectCommands();
 
     // Start-up, before the window is first shown.
-    applyAvailability(*this, AvailabilityEvent::StartUp);
+    applyAvailability(switchedCommands(), AvailabilityEvent::StartUp);
     state_.engine.stretchAmount = 7;
     hScroll1_->setValue(state_.engine.stretchAmount); // runs HScroll1Change: 3 becomes 7
     label5_->setText(QString::number(hScroll1_->value()));
 }
 
 Form1::~Form1() = default;
+
+SwitchedCommands Form1::switchedCommands() const {
+    return {
+        mnuSaveu_, mnuSaven_,   mnuStart_, mnuYarinaosi_, {cmdUe_, cmdSita_, cmdHidari_, cmdMigi_},
+        mnuUndo_,  mnuReapply_, mnuCopy_,  history_.get()};
+}
 
 void Form1::connectCommands() {
     // File menu. A changed picture is offered for saving before it is lost.
@@ -247,7 +256,7 @@ bool Form1::applyOpen(const OpenResult& result, bool pasted) {
     using Outcome = OpenResult::Outcome;
     switch (result.outcome) {
     case Outcome::NoChoice:
-        applyAvailability(*this, AvailabilityEvent::OpenDialogFailed);
+        applyAvailability(switchedCommands(), AvailabilityEvent::OpenDialogFailed);
         return false;
     case Outcome::NotRead:
         return false;
@@ -275,18 +284,19 @@ bool Form1::applyOpen(const OpenResult& result, bool pasted) {
     protocol_->GridsCaptured();
     const bool read = result.outcome == Outcome::Read;
     if (selectionInProgress(state_.selection.clickStage)) {
-        applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileNameDuringSelection
-                                      : AvailabilityEvent::OpenGotEmptyFileNameDuringSelection);
+        applyAvailability(switchedCommands(),
+                          read ? AvailabilityEvent::OpenGotFileNameDuringSelection
+                               : AvailabilityEvent::OpenGotEmptyFileNameDuringSelection);
     } else {
-        applyAvailability(*this, read ? AvailabilityEvent::OpenGotFileName
-                                      : AvailabilityEvent::OpenGotEmptyFileName);
+        applyAvailability(switchedCommands(), read ? AvailabilityEvent::OpenGotFileName
+                                                   : AvailabilityEvent::OpenGotEmptyFileName);
     }
     return true;
 }
 
 void Form1::applySaveAs(bool saved) {
-    applyAvailability(*this, saved ? AvailabilityEvent::SaveAsDialogSucceeded
-                                   : AvailabilityEvent::SaveAsDialogFailed);
+    applyAvailability(switchedCommands(), saved ? AvailabilityEvent::SaveAsDialogSucceeded
+                                                : AvailabilityEvent::SaveAsDialogFailed);
     showFileNameInTitle();
 }
 
@@ -302,7 +312,7 @@ void Form1::pan(PanDirection direction) {
     const std::unique_ptr<PictureSnapshot> before = picOne_->takeSnapshot();
     panPicture(*picOne_, direction);
     history_->record(std::make_unique<PanStep>(*picOne_, direction, *before));
-    applyAvailability(*this, AvailabilityEvent::Panned);
+    applyAvailability(switchedCommands(), AvailabilityEvent::Panned);
 }
 
 void Form1::undoStep() {
@@ -311,7 +321,7 @@ void Form1::undoStep() {
     history_->undo();
     // What a third click would paint follows the picture the step left.
     protocol_->StepUndoneOrReapplied();
-    applyAvailability(*this, AvailabilityEvent::StepUndone);
+    applyAvailability(switchedCommands(), AvailabilityEvent::StepUndone);
 }
 
 void Form1::reapplyStep() {
@@ -319,7 +329,7 @@ void Form1::reapplyStep() {
     protocol_->EndSelection();
     history_->reapply();
     protocol_->StepUndoneOrReapplied();
-    applyAvailability(*this, AvailabilityEvent::StepReapplied);
+    applyAvailability(switchedCommands(), AvailabilityEvent::StepReapplied);
 }
 
 void Form1::showPreviews(bool on) {

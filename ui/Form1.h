@@ -3,8 +3,9 @@
 #include "engine/PictureSurface.h"
 #include "files/CommonDialog1.h"
 #include "files/ReadWorker.h"
-#include "ui/selection/AvailabilityEvent.h"
-#include "ui/selection/ProgramState.h"
+#include "selection/AvailabilityEvent.h"
+#include "selection/ProgramState.h"
+#include "ui/CommandAvailability.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -37,7 +38,7 @@ class LeftPicture;
 
 // The main window. It owns all program state for its whole life, lays out the
 // controls, runs the start-up, and hands each event to the command of its
-// concern: the click protocol (ui/selection/), the file commands (files/), the
+// concern: the click protocol (selection/), the file commands (files/), the
 // pans (pan/) and help, About and Exit (help/). The commands know nothing of
 // this window: they act on what they are given and return what happened, and
 // the window applies that to its controls. Every control is connected to its
@@ -92,6 +93,8 @@ public:
     SelectionProtocol& protocol() { return *protocol_; }
     // The steps taken on the picture since it was opened.
     StepHistory& history() { return *history_; }
+    // The commands the availability table switches (ui/CommandAvailability.h).
+    SwitchedCommands switchedCommands() const;
 
     // Opens the picture file at `path` as Open does once its dialog has given
     // that name; for a file named on the command line or dropped on the

@@ -1,7 +1,7 @@
 #include "ui/PictureBox.h"
 
 #include "engine/Rounding.h"
-#include "ui/ImagePixels.h"
+#include "ui/RgbColor.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -30,7 +30,7 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     // The frame and the picture cover every pixel of the box: nothing under
     // it needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    image_ = blankImage(contentsRect().size());
+    kept_.image() = blankImage(contentsRect().size());
 }
 
 double PictureBox::W() const {
@@ -51,10 +51,10 @@ Color PictureBox::readPixel(float x, float y) const {
     if (!inside(column, row)) {
         return NO_COLOR;
     }
-    if (column >= image_.width() || row >= image_.height()) {
+    if (column >= kept_.image().width() || row >= kept_.image().height()) {
         return BACKGROUND; // not yet fitted: shown as background
     }
-    return fromRgb(image_.pixel(column, row));
+    return fromRgb(kept_.image().pixel(column, row));
 }
 
 void PictureBox::writePixel(float x, float y, Color color) {
@@ -64,62 +64,48 @@ void PictureBox::writePixel(float x, float y, Color color) {
         return;
     }
     fitImageToInnerArea();
-    image_.setPixel(column, row, toRgb(color));
+    kept_.writePixel(x, y, color);
     changed({column, row, 1, 1});
 }
 
 void PictureBox::readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const {
-    if (image_.size() != innerSize()) {
+    if (kept_.image().size() != innerSize()) {
         PictureSurface::readBlock(block, colors, stride); // not yet fitted
         return;
     }
-    readImageBlock(image_, block, colors, stride);
+    kept_.readBlock(block, colors, stride);
 }
 
 void PictureBox::writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) {
     fitImageToInnerArea();
-    if (writeImageBlock(image_, block, colors, stride)) {
-        changed({block.x, block.y, block.width, block.height});
-    }
+    kept_.writeBlock(block, colors, stride);
+    changedIfInside({block.x, block.y, block.width, block.height});
 }
 
 void PictureBox::moveBlock(PixelBlock from, int toX, int toY) {
-    if (image_.size() != innerSize()) {
+    if (kept_.image().size() != innerSize()) {
         PictureSurface::moveBlock(from, toX, toY); // not yet fitted
         return;
     }
-    if (moveImageBlock(image_, from, toX, toY)) {
-        changed({toX, toY, from.width, from.height});
-    }
+    kept_.moveBlock(from, toX, toY);
+    changedIfInside({toX, toY, from.width, from.height});
 }
 
-namespace {
-
-class KeptImage final : public PictureSnapshot {
-public:
-    explicit KeptImage(QImage image) : image(std::move(image)) {}
-    std::size_t bytes() const override { return static_cast<std::size_t>(image.sizeInBytes()); }
-    QImage image;
-};
-
-} // namespace
-
+// The snapshots are the fitted kept image's: shared, so that taking one
+// copies nothing.
 std::unique_ptr<PictureSnapshot> PictureBox::takeSnapshot() const {
-    return std::make_unique<KeptImage>(image());
+    return ImageSurface(image()).takeSnapshot();
 }
 
 bool PictureBox::showsSnapshot(const PictureSnapshot& snapshot) const {
-    const auto* kept = dynamic_cast<const KeptImage*>(&snapshot);
-    return kept != nullptr && kept->image == image();
+    return ImageSurface(image()).showsSnapshot(snapshot);
 }
 
 bool PictureBox::exchangeSnapshot(PictureSnapshot& snapshot) {
-    auto* kept = dynamic_cast<KeptImage*>(&snapshot);
-    if (kept == nullptr || kept->image.size() != innerSize()) {
+    fitImageToInnerArea();
+    if (!kept_.exchangeSnapshot(snapshot)) {
         return false;
     }
-    fitImageToInnerArea();
-    image_.swap(kept->image);
     changed(QRect(QPoint(0, 0), innerSize()));
     return true;
 }
@@ -130,8 +116,14 @@ void PictureBox::writeRun(double originX, int firstOffset, int y, const Color* c
         return;
     }
     fitImageToInnerArea();
-    writeImageRun(image_, originX, firstOffset, y, colors, count);
+    kept_.writeRun(originX, firstOffset, y, colors, count);
     changed({0, y, inner.width(), 1});
+}
+
+void PictureBox::changedIfInside(const QRect& area) {
+    if (area.intersects(QRect(QPoint(0, 0), innerSize()))) {
+        changed(area);
+    }
 }
 
 void PictureBox::changed(const QRect& area) {
@@ -172,31 +164,31 @@ bool PictureBox::event(QEvent* event) {
 void PictureBox::showPicture(const QImage& picture) {
     // The box's own buffer is cleared and reused where it has the size: a
     // new one would cost fresh pages on every Open.
-    if (image_.size() == innerSize() && image_.format() == QImage::Format_RGB32) {
-        image_.fill(toRgb(BACKGROUND));
+    if (kept_.image().size() == innerSize() && kept_.image().format() == QImage::Format_RGB32) {
+        kept_.image().fill(toRgb(BACKGROUND));
     } else {
-        image_ = blankImage(innerSize());
+        kept_.image() = blankImage(innerSize());
     }
     QImage atOwnSize = picture;
     atOwnSize.setDevicePixelRatio(1.0);
-    QPainter painter(&image_);
+    QPainter painter(&kept_.image());
     painter.drawImage(QPoint(0, 0), atOwnSize);
     painter.end();
     changed(QRect(QPoint(0, 0), innerSize()));
 }
 
 QImage PictureBox::image() const {
-    if (image_.size() == innerSize()) {
-        return image_;
+    if (kept_.image().size() == innerSize()) {
+        return kept_.image();
     }
     QImage fitted = blankImage(innerSize());
     QPainter painter(&fitted);
-    painter.drawImage(QPoint(0, 0), image_);
+    painter.drawImage(QPoint(0, 0), kept_.image());
     return fitted;
 }
 
-PreviewLayer& PictureBox::previewLayer(int index) {
-    PreviewLayer& layer = previewLayers_.at(static_cast<std::size_t>(index));
+ImageSurface& PictureBox::previewLayer(int index) {
+    ImageSurface& layer = previewLayers_.at(static_cast<std::size_t>(index));
     layer.fit(innerSize());
     return layer;
 }
@@ -212,8 +204,8 @@ void PictureBox::showPreview(std::optional<int> index) {
 }
 
 void PictureBox::fitImageToInnerArea() {
-    if (image_.size() != innerSize()) {
-        image_ = image();
+    if (kept_.image().size() != innerSize()) {
+        kept_.image() = image();
     }
 }
 
@@ -230,12 +222,12 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     // Pixels stay sharp squares on a high-density screen.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const bool layerShown =
-        shownPreview_ &&
-        previewLayers_[static_cast<std::size_t>(*shownPreview_)].image().size() == image_.size();
+        shownPreview_ && previewLayers_[static_cast<std::size_t>(*shownPreview_)].image().size() ==
+                             kept_.image().size();
     const QRect part = event->rect() & inner;
     painter.drawImage(part.topLeft(),
                       layerShown ? previewLayers_[static_cast<std::size_t>(*shownPreview_)].image()
-                                 : image_,
+                                 : kept_.image(),
                       part.translated(-inner.topLeft()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
-#include "ui/PreviewLayer.h"
+#include "ui/ImageSurface.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -50,12 +50,8 @@ public:
     void readBlock(PixelBlock block, Color* colors, std::ptrdiff_t stride) const override;
     void writeBlock(PixelBlock block, const Color* colors, std::ptrdiff_t stride) override;
     void writeRun(double originX, int firstOffset, int y, const Color* colors, int count) override;
-    // Moves the kept image's pixels as they are, with no conversion: every
-    // pixel of the kept image is opaque, so a pixel read and written back
-    // through Color is the very pixel it was.
     void moveBlock(PixelBlock from, int toX, int toY) override;
-    // The kept image itself, shared until the next write, as a QImage is:
-    // taking one copies nothing, and taking it back is a swap.
+    // The kept image's own (ui/ImageSurface.h).
     std::unique_ptr<PictureSnapshot> takeSnapshot() const override;
     bool showsSnapshot(const PictureSnapshot& snapshot) const override;
     bool exchangeSnapshot(PictureSnapshot& snapshot) override;
@@ -69,7 +65,7 @@ public:
     QImage image() const;
 
     // Preview layer 0 or 1, of the inner area's size.
-    PreviewLayer& previewLayer(int index);
+    ImageSurface& previewLayer(int index);
     // Shows layer `index` in place of the kept image, or the kept image again;
     // a layer shown already is painted again, as it was drawn anew.
     void showPreview(std::optional<int> index);
@@ -115,6 +111,9 @@ private:
     // A write changed `area` of the kept image (in pixels of the inner area):
     // it is repainted, and pictureChanged() follows.
     void changed(const QRect& area);
+    // As changed(), for a block write that may lie wholly outside: only a
+    // write that reached a pixel changed anything.
+    void changedIfInside(const QRect& area);
     // Asks for a repaint of `area`, or of the whole inner area once a second
     // part apart from it asks, however many follow before it is done.
     void askRepaint(const QRect& area);
@@ -131,8 +130,8 @@ private:
     // picture.
     void reportPointer(const QSinglePointEvent& event);
 
-    QImage image_;
-    std::array<PreviewLayer, 2> previewLayers_;
+    ImageSurface kept_;
+    std::array<ImageSurface, 2> previewLayers_;
     std::optional<int> shownPreview_;
     // The part of the inner area a repaint has been asked for and not yet
     // done; empty when none is.

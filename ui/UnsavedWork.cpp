@@ -1,9 +1,8 @@
 #include "ui/UnsavedWork.h"
 
-#include "ui/Form1.h"
+#include "selection/ShownDots.h"
 #include "ui/ImageSurface.h"
 #include "ui/PictureBox.h"
-#include "ui/selection/ShownDots.h"
 
 #include <QSessionManager>
 
@@ -15,13 +14,16 @@ const QString SAVE_QUESTION = QStringLiteral("画像が変更されています�
 
 } // namespace
 
-UnsavedWork::UnsavedWork(Form1& form, std::function<bool()> save)
-    : form_(form), save_(std::move(save)) {
+UnsavedWork::UnsavedWork(PictureBox& box, const SelectionState& selection, QWidget& window,
+                         std::function<SaveChangesAnswer(const QString&)> ask,
+                         std::function<bool()> save)
+    : box_(box), selection_(selection), window_(window), ask_(std::move(ask)),
+      save_(std::move(save)) {
     keep();
 }
 
 void UnsavedWork::keep() {
-    kept_ = form_.picOne()->image();
+    kept_ = box_.image();
     showMark(false);
 }
 
@@ -31,11 +33,11 @@ void UnsavedWork::keepNone() {
 }
 
 bool UnsavedWork::changed() {
-    const QImage shown = form_.picOne()->image();
+    const QImage shown = box_.image();
     bool differs = shown != kept_;
     // The dots of a selection in progress are no change, unless the picture
     // was saved with them.
-    if (differs && selectionInProgress(form_.state().selection.clickStage)) {
+    if (differs && selectionInProgress(selection_.clickStage)) {
         differs = pictureWithoutDots() != kept_;
     }
     showMark(differs);
@@ -45,9 +47,9 @@ bool UnsavedWork::changed() {
 void UnsavedWork::showMark(bool changed) {
     // Only a title with the mark's place can show it. Setting the same state
     // again would set the title again.
-    if (form_.isWindowModified() != changed &&
-        form_.windowTitle().contains(QStringLiteral("[*]"))) {
-        form_.setWindowModified(changed);
+    if (window_.isWindowModified() != changed &&
+        window_.windowTitle().contains(QStringLiteral("[*]"))) {
+        window_.setWindowModified(changed);
     }
 }
 
@@ -57,21 +59,22 @@ void UnsavedWork::pictureWritten() {
 }
 
 QImage UnsavedWork::pictureWithoutDots() const {
-    QImage picture = form_.picOne()->image().convertToFormat(QImage::Format_RGB32).copy();
+    QImage picture = box_.image().convertToFormat(QImage::Format_RGB32).copy();
     withoutDots(picture);
     return picture;
 }
 
 void UnsavedWork::withoutDots(QImage& picture) const {
-    ImageSurface surface(picture);
-    ClearShownDots(form_.state().selection, surface);
+    ImageSurface surface(std::move(picture));
+    ClearShownDots(selection_, surface);
+    picture = std::move(surface.image());
 }
 
 bool UnsavedWork::mayReplace() {
     if (!changed()) {
         return true;
     }
-    switch (form_.commonDialog1().askSaveChanges(&form_, SAVE_QUESTION)) {
+    switch (ask_(SAVE_QUESTION)) {
     case SaveChangesAnswer::Save:
         return save_();
     case SaveChangesAnswer::DontSave:

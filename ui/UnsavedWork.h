@@ -1,13 +1,17 @@
 #pragma once
 
+#include "files/FilePrompts.h"
+
 #include <QImage>
 #include <functional>
 
 class QSessionManager;
+class QWidget;
 
 namespace vorunda {
 
-class Form1;
+class PictureBox;
+struct SelectionState;
 
 // Whether the picture holds work that would be lost, and the question asked
 // before it is. The picture counts as changed when its pixels differ from a
@@ -19,8 +23,11 @@ class Form1;
 class UnsavedWork {
 public:
     // `save` saves the picture as the user asked (Save, or Save As when there
-    // is no name to save under yet) and says whether it was written.
-    UnsavedWork(Form1& form, std::function<bool()> save);
+    // is no name to save under yet) and says whether it was written; `ask`
+    // puts the question before a change is lost to the user. The title of
+    // `window` takes the mark.
+    UnsavedWork(PictureBox& box, const SelectionState& selection, QWidget& window,
+                std::function<SaveChangesAnswer(const QString&)> ask, std::function<bool()> save);
 
     // The picture shown now is the one last opened, pasted or saved.
     void keep();
@@ -56,7 +63,10 @@ private:
     // picture with the dots of a selection in progress written back.
     void withoutDots(QImage& picture) const;
 
-    Form1& form_;
+    PictureBox& box_;
+    const SelectionState& selection_;
+    QWidget& window_;
+    std::function<SaveChangesAnswer(const QString&)> ask_;
     std::function<bool()> save_;
     std::function<void()> discarded_;
     QImage kept_; // the picture last opened, pasted or saved

@@ -1,7 +1,6 @@
 #include "ui/WindowSelectionView.h"
 
 #include "ui/CommandAvailability.h"
-#include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
 #include <QLabel>
@@ -12,26 +11,26 @@ void WindowSelectionView::setCaption(Caption caption, std::string_view text) {
     QLabel* label = nullptr;
     switch (caption) {
     case Caption::labMes:
-        label = form_.labMes();
+        label = labels_.labMes;
         break;
     case Caption::labX1:
-        label = form_.labX1();
+        label = labels_.labX1;
         break;
     case Caption::labY1:
-        label = form_.labY1();
+        label = labels_.labY1;
         break;
     case Caption::labX2:
-        label = form_.labX2();
+        label = labels_.labX2;
         break;
     case Caption::labY2:
-        label = form_.labY2();
+        label = labels_.labY2;
         break;
     }
     label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void WindowSelectionView::applyAvailability(AvailabilityEvent event) {
-    vorunda::applyAvailability(form_, event);
+    vorunda::applyAvailability(commands_, event);
 }
 
 void WindowSelectionView::setBusy(bool busy) {
@@ -43,11 +42,11 @@ void WindowSelectionView::setBusy(bool busy) {
 }
 
 PictureSurface* WindowSelectionView::previewLayer(SqueezeHalf half) {
-    return &form_.picOne()->previewLayer(static_cast<int>(half));
+    return &box_.previewLayer(static_cast<int>(half));
 }
 
 void WindowSelectionView::showPreview(std::optional<SqueezeHalf> half) {
-    form_.picOne()->showPreview(half ? std::optional<int>(static_cast<int>(*half)) : std::nullopt);
+    box_.showPreview(half ? std::optional<int>(static_cast<int>(*half)) : std::nullopt);
 }
 
 } // namespace vorunda

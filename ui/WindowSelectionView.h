@@ -1,13 +1,25 @@
 #pragma once
 
+#include "selection/SelectionView.h"
 #include "ui/BusyPointer.h"
-#include "ui/selection/SelectionView.h"
+#include "ui/CommandAvailability.h"
 
 #include <optional>
 
+class QLabel;
+
 namespace vorunda {
 
-class Form1;
+class PictureBox;
+
+// The labels the protocol's captions go to.
+struct CaptionLabels {
+    QLabel* labMes;
+    QLabel* labX1;
+    QLabel* labY1;
+    QLabel* labX2;
+    QLabel* labY2;
+};
 
 // The click protocol's view on the main window: its captions go to labMes and
 // the coordinate readouts, its availability events to the window's table, and
@@ -15,7 +27,8 @@ class Form1;
 // layers.
 class WindowSelectionView : public SelectionView {
 public:
-    explicit WindowSelectionView(Form1& form) : form_(form) {}
+    WindowSelectionView(CaptionLabels labels, SwitchedCommands commands, PictureBox& box)
+        : labels_(labels), commands_(commands), box_(box) {}
 
     void setCaption(Caption caption, std::string_view text) override;
     void applyAvailability(AvailabilityEvent event) override;
@@ -24,7 +37,9 @@ public:
     void showPreview(std::optional<SqueezeHalf> half) override;
 
 private:
-    Form1& form_;
+    CaptionLabels labels_;
+    SwitchedCommands commands_;
+    PictureBox& box_;
     std::optional<BusyPointer> busyPointer_;
 };
 

@@ -32,8 +32,8 @@
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestPictures.h"
 #include "ui/PictureBox.h"
-#include "ui/selection/ProgramState.h"
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/ProgramState.h"
+#include "selection/SelectionProtocol.h"
 
 #include <QClipboard>
 #include <QFile>

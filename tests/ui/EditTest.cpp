@@ -8,7 +8,7 @@
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>

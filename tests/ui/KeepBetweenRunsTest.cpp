@@ -10,7 +10,7 @@
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestFiles.h"
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,13 +2,13 @@
 // it (the captions and readouts, the menus and pan buttons, the scroll bar,
 // the border of picOne) and one road per click through the real picOne. The
 // rules of the clicks themselves are tested on a picture in memory
-// (tests/ui/selection).
+// (tests/selection).
 
 #include "engine/Angles.h"
 #include "tests/support/EngineReference.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>

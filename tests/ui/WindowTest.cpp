@@ -360,7 +360,7 @@ private slots:
         QFETCH(QList<bool>, expected);
         Form1 form;
         for (AvailabilityEvent event : events) {
-            applyAvailability(form, event);
+            applyAvailability(form.switchedCommands(), event);
         }
         const Availability now = availabilityOf(form);
         QCOMPARE((QList<bool>{now.save, now.saveAs, now.start, now.redo, now.pan}), expected);

@@ -4,7 +4,7 @@
 // worked out before. Every allocation of this program is counted, so this
 // test is a program of its own.
 
-#include "tests/ui/selection/PreviewSession.h"
+#include "tests/selection/PreviewSession.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // for a click, exactly the picture from before Start comes back, stage 0, the
 // captions empty; outside a selection nothing happens.
 
-#include "tests/ui/selection/ProtocolSession.h"
+#include "tests/selection/ProtocolSession.h"
 
 namespace vorunda::test {
 namespace {

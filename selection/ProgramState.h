@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineState.h"
-#include "ui/selection/SelectionState.h"
+#include "selection/SelectionState.h"
 
 namespace vorunda {
 

@@ -1,4 +1,4 @@
-#include "ui/selection/SqueezeSteps.h"
+#include "selection/SqueezeSteps.h"
 
 #include "engine/Angles.h"
 #include "engine/ImageEngine.h"

@@ -1,7 +1,7 @@
 // The number text of the coordinate readouts: the single-precision value in
 // its shortest decimal form, a whole number as its digits alone.
 
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

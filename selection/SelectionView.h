@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
-#include "ui/selection/AvailabilityEvent.h"
+#include "selection/AvailabilityEvent.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "history/PictureStep.h"
-#include "ui/selection/SelectionProtocol.h"
-#include "ui/selection/SqueezeSteps.h"
+#include "selection/SelectionProtocol.h"
+#include "selection/SqueezeSteps.h"
 
 // The protocol's third click and its parts: the steps of SqueezeSteps.h run
 // on the picture itself and on the window's state.

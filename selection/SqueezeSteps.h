@@ -2,8 +2,8 @@
 
 #include "engine/EngineState.h"
 #include "engine/PictureSurface.h"
-#include "ui/selection/SelectionState.h"
-#include "ui/selection/SelectionView.h"
+#include "selection/SelectionState.h"
+#include "selection/SelectionView.h"
 
 namespace vorunda {
 

@@ -1,4 +1,4 @@
-#include "ui/selection/ShownDots.h"
+#include "selection/ShownDots.h"
 
 namespace vorunda {
 

@@ -1,7 +1,7 @@
-#include "ui/selection/SqueezePreview.h"
+#include "selection/SqueezePreview.h"
 
 #include "engine/Rounding.h"
-#include "ui/selection/SqueezeSteps.h"
+#include "selection/SqueezeSteps.h"
 
 namespace vorunda {
 

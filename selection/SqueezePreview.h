@@ -2,8 +2,8 @@
 
 #include "engine/EngineState.h"
 #include "engine/PictureSurface.h"
-#include "ui/selection/ProgramState.h"
-#include "ui/selection/SelectionView.h"
+#include "selection/ProgramState.h"
+#include "selection/SelectionView.h"
 
 #include <array>
 #include <memory>

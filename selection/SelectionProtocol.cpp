@@ -1,10 +1,10 @@
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
 #include "history/PictureStep.h"
-#include "ui/selection/SqueezeSteps.h"
+#include "selection/SqueezeSteps.h"
 
 #include <charconv>
 #include <cmath>

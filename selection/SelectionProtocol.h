@@ -2,9 +2,9 @@
 
 #include "engine/PictureSurface.h"
 #include "history/StepHistory.h"
-#include "ui/selection/ProgramState.h"
-#include "ui/selection/SelectionView.h"
-#include "ui/selection/SqueezePreview.h"
+#include "selection/ProgramState.h"
+#include "selection/SelectionView.h"
+#include "selection/SqueezePreview.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // The click protocol on a picture in memory with a view that keeps the
 // preview's layers in memory too, and the circles the preview tests select.
 
-#include "tests/ui/selection/ProtocolSession.h"
+#include "tests/selection/ProtocolSession.h"
 
 #include <array>
 #include <cmath>

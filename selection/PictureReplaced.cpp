@@ -1,4 +1,4 @@
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 // What the dots keep when the picture under them is replaced.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
-#include "ui/selection/SelectionState.h"
+#include "selection/SelectionState.h"
 
 namespace vorunda {
 

@@ -8,7 +8,7 @@
 #include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/EngineReference.h"
-#include "ui/selection/SelectionProtocol.h"
+#include "selection/SelectionProtocol.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

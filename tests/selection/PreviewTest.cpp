@@ -3,7 +3,7 @@
 // click there paints, the picture itself is never written, and each half is
 // worked out once per selection and stretch amount.
 
-#include "tests/ui/selection/PreviewSession.h"
+#include "tests/selection/PreviewSession.h"
 
 namespace vorunda::test {
 namespace {
