@@ -19,13 +19,13 @@
 #include "engine/Angles.h"
 #include "engine/PixelGrid.h"
 #include "files/CommonDialog1.h"
+#include "selection/SqueezeSteps.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPictures.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
-#include "selection/SqueezeSteps.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "bench/LatencyFloors.h"
 
 #include "engine/ImageEngine.h"
+#include "selection/SqueezeSteps.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/TestPictures.h"
-#include "selection/SqueezeSteps.h"
 
 #include <QPainter>
 #include <QTest>

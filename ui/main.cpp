@@ -38,8 +38,7 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(vorunda::Form1::defaultFont());
     // The window keeps its grids, close to a megabyte, on the heap; it goes
     // before the application object, and its read worker with it.
-    auto window =
-        std::make_unique<vorunda::Form1>(nullptr, vorunda::UnsavedCopy::standardFolder());
+    auto window = std::make_unique<vorunda::Form1>(nullptr, vorunda::UnsavedCopy::standardFolder());
     // SIGTERM, SIGHUP and SIGINT end the program without a question, with the
     // copy of a changed picture kept for the next start. A question open then
     // goes unanswered; the event loop's start below would forget the end, so

@@ -28,12 +28,12 @@
 #include "engine/MemorySurface.h"
 #include "engine/PixelGrid.h"
 #include "pan/CyclicPan.h"
+#include "selection/ProgramState.h"
+#include "selection/SelectionProtocol.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestPictures.h"
 #include "ui/PictureBox.h"
-#include "selection/ProgramState.h"
-#include "selection/SelectionProtocol.h"
 
 #include <QClipboard>
 #include <QFile>

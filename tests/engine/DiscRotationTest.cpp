@@ -124,9 +124,11 @@ TEST_P(CenterPixel, KeepsItsColorAtAnyAngle) {
 INSTANTIATE_TEST_SUITE_P(
     Angles, CenterPixel,
     ::testing::Values(AngleCase{"even_R_37", BOX_W, 37.0}, AngleCase{"even_R_45", BOX_W, 45.0},
-                      AngleCase{"even_R_90", BOX_W, 90.0}, AngleCase{"even_R_minus_89_9", BOX_W, -89.9},
-                      AngleCase{"even_R_135", BOX_W, 135.0}, AngleCase{"even_R_269_5", BOX_W, 269.5},
-                      AngleCase{"odd_R_37", 210, 37.0}, AngleCase{"odd_R_211_25", 210, 211.25},
+                      AngleCase{"even_R_90", BOX_W, 90.0},
+                      AngleCase{"even_R_minus_89_9", BOX_W, -89.9},
+                      AngleCase{"even_R_135", BOX_W, 135.0},
+                      AngleCase{"even_R_269_5", BOX_W, 269.5}, AngleCase{"odd_R_37", 210, 37.0},
+                      AngleCase{"odd_R_211_25", 210, 211.25},
                       AngleCase{"odd_R_minus_1", 210, -1.0}),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return info.param.name; });
 

@@ -72,7 +72,8 @@ TEST_F(CaptureTest, RestoreWritesEveryCellUpToColumnWAndRowH) {
     EXPECT_EQ(picture.writes.front(), (PixelWrite{0.0f, 0.0f, first->at(0, 0)}));
     EXPECT_EQ(picture.writes[BOX_H], (PixelWrite{0.0f, float(BOX_H), first->at(0, BOX_H)}));
     EXPECT_EQ(picture.writes[BOX_H + 1], (PixelWrite{1.0f, 0.0f, first->at(1, 0)}));
-    EXPECT_EQ(picture.writes.back(), (PixelWrite{float(BOX_W), float(BOX_H), first->at(BOX_W, BOX_H)}));
+    EXPECT_EQ(picture.writes.back(),
+              (PixelWrite{float(BOX_W), float(BOX_H), first->at(BOX_W, BOX_H)}));
     // The writes outside the area change nothing.
     for (int y = 0; y < BOX_H; ++y) {
         for (int x = 0; x < BOX_W; ++x) {

@@ -42,7 +42,7 @@ std::vector<BitmapRecipe> wellFormedBitmaps() {
         {124, 32, 3, 0, xrgb},
     };
     // The widest is read row by row, the others in one block.
-    const std::vector<std::pair<int, int>> sizes{{1, 1},     {7, 5},     {33, 17},
+    const std::vector<std::pair<int, int>> sizes{{1, 1},     {7, 5},       {33, 17},
                                                  {300, 250}, {BOX_W, 300}, {2500, 40}};
     for (const Kind& kind : kinds) {
         for (const auto& [width, height] : sizes) {

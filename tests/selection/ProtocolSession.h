@@ -5,10 +5,10 @@
 
 #include "engine/ImageEngine.h"
 #include "engine/MemorySurface.h"
+#include "selection/SelectionProtocol.h"
 #include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/EngineReference.h"
-#include "selection/SelectionProtocol.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "history/StepHistory.h"
 #include "keep/Settings.h"
+#include "selection/SelectionProtocol.h"
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
-#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>

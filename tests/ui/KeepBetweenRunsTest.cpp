@@ -6,11 +6,11 @@
 
 #include "keep/Settings.h"
 #include "reader/PictureReader.h"
+#include "selection/SelectionProtocol.h"
 #include "tests/keep/HostileNodes.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
 #include "tests/support/TestFiles.h"
-#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QDir>

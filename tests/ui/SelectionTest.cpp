@@ -5,10 +5,10 @@
 // (tests/selection).
 
 #include "engine/Angles.h"
+#include "selection/SelectionProtocol.h"
 #include "tests/support/EngineReference.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/ShownWindow.h"
-#include "selection/SelectionProtocol.h"
 
 #include <QAction>
 #include <QApplication>
