@@ -34,7 +34,7 @@ apt-get install -y -qq "/tmp/$1" >/dev/null
 echo "installed: $(dpkg-query -W -f='${Package} ${Version}' vorunda)"
 # Only to look at the program: a display and a way to press keys.
 apt-get install -y -qq --no-install-recommends xvfb xdotool x11-utils >/dev/null
-Xvfb :5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :5 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:5 XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"

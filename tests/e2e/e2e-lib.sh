@@ -93,9 +93,13 @@ poll() {
 
 # A private X server; the server itself picks a free display number and
 # reports it once it accepts connections, so tests run side by side safely.
+# It never resets: by default an X server starts itself over when its last
+# client leaves, and a program started in that moment (right after the one
+# before it ended) finds no server to connect to, as under a desktop, where
+# the session's own clients stay, it never would.
 start_display() {
     local number_file="$E2E_WORK/display-number"
-    start_owned Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" \
+    start_owned Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" \
         >"$E2E_WORK/xvfb.log" 2>&1
     poll test -s "$number_file" || fail "Xvfb did not come up"
     DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
