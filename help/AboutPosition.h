@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/Rounding.h"
-#include "help/ScreenUnits.h"
 
 #include <cstdint>
 
 namespace vorunda {
+
+// The About window reckons its place in twips, 15 to a logical pixel as at the
+// usual screen setting.
+inline constexpr int TWIPS_PER_PIXEL = 15;
 
 // Where the About window's frame goes, from the screen's top-left corner,
 // worked out in twips.

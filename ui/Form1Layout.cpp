@@ -1,4 +1,3 @@
-#include "help/ScreenUnits.h"
 #include "ui/Form1.h"
 #include "ui/PictureBox.h"
 
@@ -17,7 +16,11 @@ namespace vorunda {
 
 namespace {
 
-// The layout is given in twips, every figure a whole number of pixels.
+// The layout is given in twips, 15 to a logical pixel as at the usual screen
+// setting (Qt scales logical pixels on a high-density screen); every figure is
+// a whole number of pixels.
+constexpr int TWIPS_PER_PIXEL = 15;
+
 constexpr int px(int twips) {
     return twips / TWIPS_PER_PIXEL;
 }
