@@ -2,7 +2,7 @@
 
 #include "bench/Settle.h"
 #include "engine/EngineState.h"
-#include "engine/MemorySurface.h"
+#include "tests/support/MemorySurface.h"
 
 #include <QImage>
 #include <QPushButton>

@@ -25,11 +25,11 @@
 // checks its own outcome, so a test that means a click to land fails loudly
 // here rather than comparing against a picture in which nothing happened.
 
-#include "engine/MemorySurface.h"
 #include "engine/PixelGrid.h"
 #include "pan/CyclicPan.h"
 #include "selection/ProgramState.h"
 #include "selection/SelectionProtocol.h"
+#include "tests/support/MemorySurface.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestPictures.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MemorySurface.h"
+#include "tests/support/MemorySurface.h"
 
 #include <vector>
 

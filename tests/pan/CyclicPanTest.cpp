@@ -1,8 +1,8 @@
 #include "pan/CyclicPan.h"
 
-#include "engine/MemorySurface.h"
 #include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
+#include "tests/support/MemorySurface.h"
 
 #include <array>
 #include <cstddef>

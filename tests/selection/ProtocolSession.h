@@ -4,11 +4,11 @@
 // everything the protocol shows besides the picture, in the order it shows it.
 
 #include "engine/ImageEngine.h"
-#include "engine/MemorySurface.h"
 #include "selection/SelectionProtocol.h"
 #include "tests/support/BoxSize.h"
 #include "tests/support/DistinctPicture.h"
 #include "tests/support/EngineReference.h"
+#include "tests/support/MemorySurface.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureSurface.h"
+#include "engine/PictureSurface.h"
 
 #include <vector>
 

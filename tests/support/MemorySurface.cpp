@@ -1,6 +1,6 @@
-#include "MemorySurface.h"
+#include "tests/support/MemorySurface.h"
 
-#include "Rounding.h"
+#include "engine/Rounding.h"
 
 namespace vorunda {
 
