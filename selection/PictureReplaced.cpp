@@ -5,7 +5,7 @@
 namespace vorunda {
 
 void SelectionProtocol::PictureReplaced() {
-    SelectionState& selection = state_.selection;
+    SelectionState& selection = selection_;
     for (int i = 0; i < selection.guideCount; ++i) {
         selection.guideColor[i] =
             picOne_.readPixel(static_cast<float>(selection.guideX[i]), selection.guideY[i]);

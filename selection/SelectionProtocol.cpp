@@ -4,6 +4,7 @@
 #include "engine/PixelGrid.h"
 #include "engine/Rounding.h"
 #include "history/PictureStep.h"
+#include "selection/ShownDots.h"
 #include "selection/SqueezeSteps.h"
 
 #include <charconv>
@@ -36,15 +37,16 @@ std::string coordinateText(float value) {
     return std::string(text, result.ptr);
 }
 
-SelectionProtocol::SelectionProtocol(ProgramState& state, PictureSurface& picOne,
-                                     SelectionView& view, StepHistory& history)
-    : state_(state), picOne_(picOne), view_(view), history_(history),
-      preview_(state, picOne, view) {}
+SelectionProtocol::SelectionProtocol(EngineState& engine, SelectionState& selection,
+                                     PictureSurface& picOne, SelectionView& view,
+                                     StepHistory& history)
+    : engine_(engine), selection_(selection), picOne_(picOne), view_(view), history_(history),
+      preview_(engine, selection, picOne, view) {}
 
 void SelectionProtocol::Start() {
     BusyScope busy(view_);
-    EngineState& engine = state_.engine;
-    SelectionState& selection = state_.selection;
+    EngineState& engine = engine_;
+    SelectionState& selection = selection_;
 
     view_.setCaption(Caption::labX1, {});
     view_.setCaption(Caption::labX2, {});
@@ -75,51 +77,31 @@ void SelectionProtocol::Start() {
     selection.clickStage = ClickStage::WaitingFirstEnd;
     preview_.forget();
     view_.setCaption(Caption::labMes, ASK_FIRST_END);
-    view_.applyAvailability(AvailabilityEvent::Start);
+    view_.notify(SelectionEvent::Start);
 }
 
 void SelectionProtocol::Redo() {
     BusyScope busy(view_);
     preview_.hide();
     // The dots first: the step keeps the picture without them.
-    clearSelectionDots();
-    state_.selection.clickStage = ClickStage::Idle;
+    ClearShownDots(selection_, picOne_);
+    selection_.clickStage = ClickStage::Idle;
     clearCaptions();
     // Removes any squeeze and pan since the last Start or Open.
     std::unique_ptr<PictureSnapshot> before = picOne_.takeSnapshot();
-    restore(state_.engine.origGrid, picOne_);
+    restore(engine_.origGrid, picOne_);
     history_.record(std::make_unique<PictureStep>(picOne_, REDO_STEP, std::move(before)));
-    view_.applyAvailability(AvailabilityEvent::Redo);
+    view_.notify(SelectionEvent::Redo);
 }
 
 void SelectionProtocol::EndSelection() {
-    if (!selectionInProgress(state_.selection.clickStage)) {
+    if (!selectionInProgress(selection_.clickStage)) {
         return;
     }
     preview_.hide();
-    clearSelectionDots();
-    state_.selection.clickStage = ClickStage::Idle;
+    ClearShownDots(selection_, picOne_);
+    selection_.clickStage = ClickStage::Idle;
     clearCaptions();
-}
-
-void SelectionProtocol::clearSelectionDots() {
-    SelectionState& selection = state_.selection;
-    const ClickStage stage = selection.clickStage;
-    if (!selectionInProgress(stage)) {
-        return;
-    }
-    // The dots of this selection only, the last drawn first: in stage 1 the
-    // marker table still holds the last selection's, and the first end's dot
-    // shows in stage 2 only (the second click erased it before the markers).
-    if (stage == ClickStage::WaitingHalf) {
-        clearDots(selection, picOne_);
-    } else {
-        if (stage == ClickStage::WaitingSecondEnd) {
-            picOne_.writePixel(selection.firstPickX, selection.firstPickY,
-                               selection.firstPickColor);
-        }
-        clearGuideDots(selection, picOne_);
-    }
 }
 
 void SelectionProtocol::clearCaptions() {
@@ -156,7 +138,7 @@ void SelectionProtocol::MouseDown(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) {
         return;
     }
-    ClickStage& stage = state_.selection.clickStage;
+    ClickStage& stage = selection_.clickStage;
     bool accepted = false;
     if (stage == ClickStage::WaitingFirstEnd) {
         accepted = FirstClick(x, y);
@@ -174,7 +156,7 @@ void SelectionProtocol::MouseDown(float x, float y) {
 }
 
 void SelectionProtocol::MouseMove(float x, float y) {
-    const ClickStage stage = state_.selection.clickStage;
+    const ClickStage stage = selection_.clickStage;
     if (stage == ClickStage::WaitingFirstEnd) {
         view_.setCaption(Caption::labX1, coordinateText(x));
         view_.setCaption(Caption::labY1, coordinateText(y));
@@ -186,8 +168,8 @@ void SelectionProtocol::MouseMove(float x, float y) {
 }
 
 bool SelectionProtocol::FirstClick(float x, float y) {
-    SelectionState& selection = state_.selection;
-    const int R = state_.engine.guideRadius;
+    SelectionState& selection = selection_;
+    const int R = engine_.guideRadius;
     // Strictly inside the guide circle.
     if (!(distanceFromGuideCenter(x, y, R) < R)) {
         return false;
@@ -206,8 +188,8 @@ bool SelectionProtocol::FirstClick(float x, float y) {
 }
 
 bool SelectionProtocol::SecondClick(float x, float y) {
-    EngineState& engine = state_.engine;
-    SelectionState& selection = state_.selection;
+    EngineState& engine = engine_;
+    SelectionState& selection = selection_;
 
     // An even horizontal distance makes half of it a whole number.
     const float x2 = roundToInt32(std::abs(double{selection.pickX[0]} - x)) % 2 != 0 ? x + 1.0f : x;
@@ -280,7 +262,7 @@ bool SelectionProtocol::SecondClick(float x, float y) {
 }
 
 void SelectionProtocol::drawMarker(double x, double y) {
-    SelectionState& selection = state_.selection;
+    SelectionState& selection = selection_;
     const int i = selection.markerCount;
     selection.markerColor[i] = picOne_.readPixel(static_cast<float>(x), static_cast<float>(y));
     picOne_.writePixel(static_cast<float>(x), static_cast<float>(y), MARKER_BLUE);

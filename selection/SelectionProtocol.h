@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/EngineState.h"
 #include "engine/PictureSurface.h"
 #include "history/StepHistory.h"
-#include "selection/ProgramState.h"
+#include "selection/SelectionState.h"
 #include "selection/SelectionView.h"
 #include "selection/SqueezePreview.h"
 
@@ -16,7 +17,7 @@ namespace vorunda {
 // inside it; the third click names the half to make smaller and applies the
 // squeeze; Redo paints back the picture of the last Start (or Open).
 //
-// Where it stands is state.selection.clickStage: 0 idle, 1 waiting for the
+// Where it stands is selection.clickStage: 0 idle, 1 waiting for the
 // first end, 2 for the second, 3 for the half, 4 done. Start sets 1, Redo 0, an
 // accepted click adds 1 after its step ran; a rejected click changes nothing
 // the user can see, and clicks in stages 0 and 4 do nothing.
@@ -24,17 +25,20 @@ namespace vorunda {
 // The squeeze and Redo are steps the user can take back: each is recorded in
 // `history` as it is made, unless it left the picture as it was.
 //
+// The engine's state and the selection are the window's, which owns them for
+// its whole life; the protocol works on them in place.
+//
 // Without a window: `SilentView view; StepHistory history;
-// SelectionProtocol p(state, surface, view, history);` then set
-// state.engine.stretchAmount and call Start, MouseDown, ... in turn.
+// SelectionProtocol p(engine, selection, surface, view, history);` then set
+// engine.stretchAmount and call Start, MouseDown, ... in turn.
 class SelectionProtocol {
 public:
     // The names of the two steps in the Edit menu.
     static constexpr std::string_view SQUEEZE_STEP = "縮み";
     static constexpr std::string_view REDO_STEP = "やり直し";
 
-    SelectionProtocol(ProgramState& state, PictureSurface& picOne, SelectionView& view,
-                      StepHistory& history);
+    SelectionProtocol(EngineState& engine, SelectionState& selection, PictureSurface& picOne,
+                      SelectionView& view, StepHistory& history);
 
     // The window's handlers: Start, Redo, a mouse press anywhere on the
     // picture (any button) and a pointer move over it, in pixels.
@@ -80,22 +84,13 @@ public:
     void ClearDots();
     // Whether (x, y) lies strictly below the diameter's line on screen.
     bool IsOnForwardSide(float x, float y) const;
-    // Turn the guide disc of workGrid and the circle's centre so that the
-    // diameter lies horizontally with the clicked half below it: forward for a
-    // click below the diameter's line, reverse (half a turn further) otherwise.
-    void TurnForward();
-    void TurnReverse();
-    // Turns the disc back and paints the squeezed circle onto the picture.
-    void TurnBack();
 
 private:
     void drawMarker(double x, double y);
     void clearCaptions();
-    // Clears every dot drawn since Start, the last drawn first, when a
-    // selection is in progress; the stage stays as it is.
-    void clearSelectionDots();
 
-    ProgramState& state_;
+    EngineState& engine_;
+    SelectionState& selection_;
     PictureSurface& picOne_;
     SelectionView& view_;
     StepHistory& history_;

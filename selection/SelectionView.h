@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PictureSurface.h"
-#include "selection/AvailabilityEvent.h"
+#include "selection/SelectionEvent.h"
 
 #include <optional>
 #include <string_view>
@@ -17,14 +17,15 @@ enum class Caption { labMes, labX1, labY1, labX2, labY2 };
 enum class SqueezeHalf { Forward = 0, Reverse = 1 };
 
 // What the click protocol needs of the window besides the picture: captions,
-// command availability and the busy pointer. The main window provides the real
-// one; SilentView lets the protocol run on a picture surface with no window.
+// word of what it did (the window switches its commands) and the busy pointer. The main window
+// provides the real one; SilentView lets the protocol run on a picture surface with no window.
 class SelectionView {
 public:
     virtual ~SelectionView() = default;
     // `text` is UTF-8.
     virtual void setCaption(Caption caption, std::string_view text) = 0;
-    virtual void applyAvailability(AvailabilityEvent event) = 0;
+    // The protocol did `event`; the window switches its commands for it.
+    virtual void notify(SelectionEvent event) = 0;
     virtual void setBusy(bool busy) = 0;
 
     // Where the picture a third click on `half` would leave is drawn: a
@@ -56,7 +57,7 @@ private:
 class SilentView : public SelectionView {
 public:
     void setCaption(Caption, std::string_view) override {}
-    void applyAvailability(AvailabilityEvent) override {}
+    void notify(SelectionEvent) override {}
     void setBusy(bool) override {}
 };
 

@@ -1,5 +1,7 @@
 #include "selection/ShownDots.h"
 
+#include "selection/SqueezeSteps.h"
+
 namespace vorunda {
 
 void ClearShownDots(const SelectionState& selection, PictureSurface& surface) {
@@ -7,23 +9,17 @@ void ClearShownDots(const SelectionState& selection, PictureSurface& surface) {
     if (!selectionInProgress(stage)) {
         return;
     }
-    // The circle's dots exist from the second end on; before that the count
-    // may be a former selection's.
+    // The dots of this selection only, the last drawn first: in stage 1 the
+    // marker table still holds the last selection's, and the first end's dot
+    // shows in stage 2 only (the second click erased it before the markers).
     if (stage == ClickStage::WaitingHalf) {
-        for (int i = selection.markerCount - 1; i >= 0; --i) {
-            surface.writePixel(static_cast<float>(selection.markerX[i]),
-                               static_cast<float>(selection.markerY[i]), selection.markerColor[i]);
-        }
+        clearDots(selection, surface);
+        return;
     }
-    // The first end's dot: shown while the second end is awaited, written back
-    // already once the circle was marked, where this writes what is there.
-    if (stage != ClickStage::WaitingFirstEnd) {
+    if (stage == ClickStage::WaitingSecondEnd) {
         surface.writePixel(selection.firstPickX, selection.firstPickY, selection.firstPickColor);
     }
-    for (int i = selection.guideCount - 1; i >= 0; --i) {
-        surface.writePixel(static_cast<float>(selection.guideX[i]), selection.guideY[i],
-                           selection.guideColor[i]);
-    }
+    clearGuideDots(selection, surface);
 }
 
 } // namespace vorunda

@@ -13,9 +13,10 @@ namespace vorunda {
 // pixel the color from before both comes back. Outside a selection, and on a
 // surface that shows no dots, it changes nothing.
 //
-// `surface` is a copy of the picture the dots were drawn on: what Copy puts on
-// the clipboard, and what tells whether the picture changed, leave the guides
-// out, as they are no part of the user's work.
+// One rule for the picture itself, when a selection ends before its third
+// click, and for a copy of it: what Copy puts on the clipboard, and what tells
+// whether the picture changed, leave the guides out, as they are no part of
+// the user's work.
 void ClearShownDots(const SelectionState& selection, PictureSurface& surface);
 
 } // namespace vorunda

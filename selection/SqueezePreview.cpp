@@ -13,9 +13,9 @@ constexpr std::size_t indexOf(SqueezeHalf half) {
 
 } // namespace
 
-SqueezePreview::SqueezePreview(const ProgramState& state, const PictureSurface& picture,
-                               SelectionView& view)
-    : state_(state), picture_(picture), view_(view) {}
+SqueezePreview::SqueezePreview(const EngineState& engine, const SelectionState& selection,
+                               const PictureSurface& picture, SelectionView& view)
+    : windowEngine_(engine), selection_(selection), picture_(picture), view_(view) {}
 
 SqueezePreview::~SqueezePreview() = default;
 
@@ -44,13 +44,12 @@ void SqueezePreview::forget() {
 }
 
 void SqueezePreview::update() {
-    if (!on_ || !pointer_ || state_.selection.clickStage != ClickStage::WaitingHalf ||
-        !insideSelectedCircle(state_.engine, (*pointer_)[0], (*pointer_)[1])) {
+    if (!on_ || !pointer_ || selection_.clickStage != ClickStage::WaitingHalf ||
+        !insideSelectedCircle(windowEngine_, (*pointer_)[0], (*pointer_)[1])) {
         hide();
         return;
     }
-    const SqueezeHalf half =
-        halfAt(state_.engine, state_.selection, (*pointer_)[0], (*pointer_)[1]);
+    const SqueezeHalf half = halfAt(windowEngine_, selection_, (*pointer_)[0], (*pointer_)[1]);
     bool redrawn = false;
     if (!ready(half, redrawn)) {
         hide();
@@ -76,7 +75,7 @@ bool SqueezePreview::ready(SqueezeHalf half, bool& redrawn) {
     if (layer == nullptr) {
         return false;
     }
-    const EngineState& window = state_.engine;
+    const EngineState& window = windowEngine_;
     const std::size_t i = indexOf(half);
     if (drawn_[i] && drawnStretch_[i] == window.stretchAmount) {
         return true;
@@ -95,8 +94,8 @@ bool SqueezePreview::ready(SqueezeHalf half, bool& redrawn) {
     picture_.readBlock(area, pictureCopy_.data(), area.width);
     layer->writeBlock(area, pictureCopy_.data(), area.width);
 
-    clearDots(state_.selection, *layer);
-    squeezeHalf(engine, state_.selection, *layer, half);
+    clearDots(selection_, *layer);
+    squeezeHalf(engine, selection_, *layer, half);
     drawn_[i] = true;
     drawnStretch_[i] = window.stretchAmount;
     redrawn = true;

@@ -2,7 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/PictureSurface.h"
-#include "selection/ProgramState.h"
+#include "selection/SelectionState.h"
 #include "selection/SelectionView.h"
 
 #include <array>
@@ -34,7 +34,8 @@ namespace vorunda {
 // amount, is made again when the pointer goes there.
 class SqueezePreview {
 public:
-    SqueezePreview(const ProgramState& state, const PictureSurface& picture, SelectionView& view);
+    SqueezePreview(const EngineState& engine, const SelectionState& selection,
+                   const PictureSurface& picture, SelectionView& view);
     ~SqueezePreview();
 
     // On by default; off, the picture is always shown.
@@ -65,7 +66,8 @@ private:
     bool ready(SqueezeHalf half, bool& redrawn);
     void show(std::optional<SqueezeHalf> half);
 
-    const ProgramState& state_;
+    const EngineState& windowEngine_;
+    const SelectionState& selection_;
     const PictureSurface& picture_;
     SelectionView& view_;
 

@@ -12,6 +12,31 @@ namespace {
 // Below this the diameter counts as vertical: slopes stay finite.
 constexpr double MIN_EXTENT = 0.01;
 
+// The turn in degrees, strictly between -90 and 90, that brings the diameter
+// from its left end to its right end to the horizontal.
+double diameterAngle(const SelectionState& selection) {
+    double hd = double{selection.rightX} - selection.leftX;
+    if (hd < MIN_EXTENT) {
+        hd = MIN_EXTENT;
+    }
+    return std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD;
+}
+
+// Turns the guide disc of workGrid and the circle's centre by `degrees`.
+void turnBy(EngineState& engine, PictureSurface& surface, double degrees) {
+    engine.turnAngle = degrees;
+    ImageEngine(engine, surface).RotateDisc();
+    TurnCenter(engine);
+}
+
+// Turns the disc back and paints the squeezed circle onto `surface`.
+void turnBack(EngineState& engine, PictureSurface& surface) {
+    engine.turnAngle = -engine.turnAngle;
+    ImageEngine imageEngine(engine, surface);
+    imageEngine.RotateDisc();
+    imageEngine.PaintCircle();
+}
+
 } // namespace
 
 bool insideSelectedCircle(const EngineState& engine, float x, float y) {
@@ -48,27 +73,6 @@ void clearGuideDots(const SelectionState& selection, PictureSurface& surface) {
         surface.writePixel(static_cast<float>(selection.guideX[i]), selection.guideY[i],
                            selection.guideColor[i]);
     }
-}
-
-double diameterAngle(const SelectionState& selection) {
-    double hd = double{selection.rightX} - selection.leftX;
-    if (hd < MIN_EXTENT) {
-        hd = MIN_EXTENT;
-    }
-    return std::atan((selection.rightY - selection.leftY) / hd) * DEG_PER_RAD;
-}
-
-void turnBy(EngineState& engine, PictureSurface& surface, double degrees) {
-    engine.turnAngle = degrees;
-    ImageEngine(engine, surface).RotateDisc();
-    TurnCenter(engine);
-}
-
-void turnBack(EngineState& engine, PictureSurface& surface) {
-    engine.turnAngle = -engine.turnAngle;
-    ImageEngine imageEngine(engine, surface);
-    imageEngine.RotateDisc();
-    imageEngine.PaintCircle();
 }
 
 void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSurface& surface,

@@ -26,16 +26,6 @@ void clearDots(const SelectionState& selection, PictureSurface& surface);
 // The same for the guide dots alone.
 void clearGuideDots(const SelectionState& selection, PictureSurface& surface);
 
-// The turn in degrees, strictly between -90 and 90, that brings the diameter
-// from its left end to its right end to the horizontal.
-double diameterAngle(const SelectionState& selection);
-
-// Turns the guide disc of workGrid and the circle's centre by `degrees`.
-void turnBy(EngineState& engine, PictureSurface& surface, double degrees);
-
-// Turns the disc back and paints the squeezed circle onto `surface`.
-void turnBack(EngineState& engine, PictureSurface& surface);
-
 // The whole squeeze of `half`: the disc turned so that the half lies below
 // the level diameter, squeezed, turned back and painted onto `surface`.
 // Changes workGrid, markGrid, the centre and turnAngle of `engine`.

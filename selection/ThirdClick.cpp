@@ -8,7 +8,7 @@
 namespace vorunda {
 
 bool SelectionProtocol::ThirdClick(float x, float y) {
-    if (!insideSelectedCircle(state_.engine, x, y)) {
+    if (!insideSelectedCircle(engine_, x, y)) {
         return false;
     }
 
@@ -16,32 +16,19 @@ bool SelectionProtocol::ThirdClick(float x, float y) {
     preview_.hide();
     ClearDots();
     std::unique_ptr<PictureSnapshot> before = picOne_.takeSnapshot();
-    squeezeHalf(state_.engine, state_.selection, picOne_,
-                halfAt(state_.engine, state_.selection, x, y));
+    squeezeHalf(engine_, selection_, picOne_, halfAt(engine_, selection_, x, y));
     history_.record(std::make_unique<PictureStep>(picOne_, SQUEEZE_STEP, std::move(before)));
     view_.setCaption(Caption::labMes, {});
-    view_.applyAvailability(AvailabilityEvent::SqueezeApplied);
+    view_.notify(SelectionEvent::SqueezeApplied);
     return true;
 }
 
 void SelectionProtocol::ClearDots() {
-    clearDots(state_.selection, picOne_);
+    clearDots(selection_, picOne_);
 }
 
 bool SelectionProtocol::IsOnForwardSide(float x, float y) const {
-    return halfAt(state_.engine, state_.selection, x, y) == SqueezeHalf::Forward;
-}
-
-void SelectionProtocol::TurnForward() {
-    turnBy(state_.engine, picOne_, diameterAngle(state_.selection));
-}
-
-void SelectionProtocol::TurnReverse() {
-    turnBy(state_.engine, picOne_, diameterAngle(state_.selection) + 180);
-}
-
-void SelectionProtocol::TurnBack() {
-    turnBack(state_.engine, picOne_);
+    return halfAt(engine_, selection_, x, y) == SqueezeHalf::Forward;
 }
 
 } // namespace vorunda

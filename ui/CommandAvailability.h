@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection/AvailabilityEvent.h"
+#include "ui/AvailabilityEvent.h"
 
 #include <array>
 

@@ -83,7 +83,8 @@ Form1::Form1(QWidget* parent, const QString& unsavedFolder)
 
     selectionView_ = std::make_unique<WindowSelectionView>(
         CaptionLabels{labMes_, labX1_, labY1_, labX2_, labY2_}, switchedCommands(), *picOne_);
-    protocol_ = std::make_unique<SelectionProtocol>(state_, *picOne_, *selectionView_, *history_);
+    protocol_ = std::make_unique<SelectionProtocol>(state_.engine, state_.selection, *picOne_,
+                                                    *selectionView_, *history_);
     files_ = std::make_unique<FileCommands>(commonDialog1_, *this, readWorker_);
     help_ = std::make_unique<HelpCommands>(*this);
     clipboard_ = std::make_unique<ClipboardCommands>(commonDialog1_, *this, readWorker_);

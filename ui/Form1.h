@@ -3,9 +3,9 @@
 #include "engine/PictureSurface.h"
 #include "files/CommonDialog1.h"
 #include "files/ReadWorker.h"
-#include "selection/AvailabilityEvent.h"
-#include "selection/ProgramState.h"
+#include "ui/AvailabilityEvent.h"
 #include "ui/CommandAvailability.h"
+#include "ui/ProgramState.h"
 
 #include <QFont>
 #include <QMainWindow>

@@ -29,8 +29,19 @@ void WindowSelectionView::setCaption(Caption caption, std::string_view text) {
     label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void WindowSelectionView::applyAvailability(AvailabilityEvent event) {
-    vorunda::applyAvailability(commands_, event);
+void WindowSelectionView::notify(SelectionEvent event) {
+    // Each of the protocol's events has a row of its own in the window's table.
+    switch (event) {
+    case SelectionEvent::Start:
+        applyAvailability(commands_, AvailabilityEvent::Start);
+        break;
+    case SelectionEvent::SqueezeApplied:
+        applyAvailability(commands_, AvailabilityEvent::SqueezeApplied);
+        break;
+    case SelectionEvent::Redo:
+        applyAvailability(commands_, AvailabilityEvent::Redo);
+        break;
+    }
 }
 
 void WindowSelectionView::setBusy(bool busy) {

@@ -22,16 +22,16 @@ struct CaptionLabels {
 };
 
 // The click protocol's view on the main window: its captions go to labMes and
-// the coordinate readouts, its availability events to the window's table, and
-// its busy pointer to the whole program, and its previews to picOne's preview
-// layers.
+// the coordinate readouts, its events to their rows of the window's
+// availability table, its busy pointer to the whole program, and its previews
+// to picOne's preview layers.
 class WindowSelectionView : public SelectionView {
 public:
     WindowSelectionView(CaptionLabels labels, SwitchedCommands commands, PictureBox& box)
         : labels_(labels), commands_(commands), box_(box) {}
 
     void setCaption(Caption caption, std::string_view text) override;
-    void applyAvailability(AvailabilityEvent event) override;
+    void notify(SelectionEvent event) override;
     void setBusy(bool busy) override;
     PictureSurface* previewLayer(SqueezeHalf half) override;
     void showPreview(std::optional<SqueezeHalf> half) override;

@@ -27,13 +27,13 @@
 
 #include "engine/PixelGrid.h"
 #include "pan/CyclicPan.h"
-#include "selection/ProgramState.h"
 #include "selection/SelectionProtocol.h"
 #include "tests/support/MemorySurface.h"
 #include "tests/support/PictureConversions.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestPictures.h"
 #include "ui/PictureBox.h"
+#include "ui/ProgramState.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -124,7 +124,7 @@ int expect(const QStringList& args) {
 
     SilentView view;
     StepHistory history;
-    SelectionProtocol protocol(*state, surface, view, history);
+    SelectionProtocol protocol(state->engine, state->selection, surface, view, history);
     for (int i = 2; i < args.size(); ++i) {
         const QString& step = args[i];
         const QString value = step.section(QLatin1Char('='), 1);

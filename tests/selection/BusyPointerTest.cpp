@@ -44,10 +44,10 @@ private:
 TEST(BusyPointer, CoversStartTheThirdClickAndRedo) {
     BusyWatchingView view;
     BusyCountingSurface surface(distinctSurface(BOX_W, BOX_H), view);
-    auto state = std::make_unique<ProgramState>();
+    auto state = std::make_unique<ProtocolState>();
     state->engine.stretchAmount = 7;
     StepHistory history;
-    SelectionProtocol protocol(*state, surface, view, history);
+    SelectionProtocol protocol(state->engine, state->selection, surface, view, history);
 
     protocol.Start();
     EXPECT_EQ(view.turnedOn, 1);

@@ -44,11 +44,11 @@ struct PreviewSession {
     explicit PreviewSession(int stretch) {
         state->engine.stretchAmount = static_cast<std::int16_t>(stretch);
     }
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ProtocolState> state = std::make_unique<ProtocolState>();
     MemorySurface surface = distinctSurface(BOX_W, BOX_H);
     LayerView view;
     StepHistory history;
-    SelectionProtocol protocol{*state, surface, view, history};
+    SelectionProtocol protocol{state->engine, state->selection, surface, view, history};
 };
 
 // A circle given by its centre, radius and the angle of its diameter on

@@ -11,11 +11,11 @@ namespace {
 // What a third click at `at` paints, on copies of the session's picture and
 // state: the click itself, run apart.
 MemorySurface clickedAt(const PreviewSession& session, Point at) {
-    auto state = std::make_unique<ProgramState>(*session.state);
+    auto state = std::make_unique<ProtocolState>(*session.state);
     MemorySurface surface = session.surface;
     SilentView view;
     StepHistory history;
-    SelectionProtocol protocol(*state, surface, view, history);
+    SelectionProtocol protocol(state->engine, state->selection, surface, view, history);
     protocol.MouseDown(at.x, at.y);
     EXPECT_EQ(state->selection.clickStage, ClickStage::Done);
     return surface;

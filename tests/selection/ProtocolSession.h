@@ -39,18 +39,16 @@ inline std::string nameOf(Caption caption) {
     return "?";
 }
 
-inline std::string nameOf(AvailabilityEvent event) {
+inline std::string nameOf(SelectionEvent event) {
     switch (event) {
-    case AvailabilityEvent::Start:
+    case SelectionEvent::Start:
         return "Start";
-    case AvailabilityEvent::SqueezeApplied:
+    case SelectionEvent::SqueezeApplied:
         return "SqueezeApplied";
-    case AvailabilityEvent::Redo:
+    case SelectionEvent::Redo:
         return "Redo";
-    default:
-        // The protocol raises no other event.
-        return "event " + std::to_string(static_cast<int>(event));
     }
+    return "?";
 }
 
 // Writes down what the protocol shows besides the picture, one line a call:
@@ -60,12 +58,17 @@ public:
     void setCaption(Caption caption, std::string_view text) override {
         log.push_back(nameOf(caption) + " = " + std::string(text));
     }
-    void applyAvailability(AvailabilityEvent event) override {
-        log.push_back("event " + nameOf(event));
-    }
+    void notify(SelectionEvent event) override { log.push_back("event " + nameOf(event)); }
     void setBusy(bool busy) override { log.push_back(busy ? "busy on" : "busy off"); }
 
     std::vector<std::string> log;
+};
+
+// The state the protocol works on, which the window owns. It is large: it
+// lives on the heap, as the window's does.
+struct ProtocolState {
+    EngineState engine;
+    SelectionState selection;
 };
 
 struct ProtocolSession {
@@ -78,12 +81,11 @@ struct ProtocolSession {
     const SelectionState& selection() const { return state->selection; }
     const EngineState& engine() const { return state->engine; }
 
-    // The window's state is large: it lives on the heap, as the window's does.
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ProtocolState> state = std::make_unique<ProtocolState>();
     MemorySurface surface;
     TranscriptView view;
     StepHistory history;
-    SelectionProtocol protocol{*state, surface, view, history};
+    SelectionProtocol protocol{state->engine, state->selection, surface, view, history};
 };
 
 struct Point {

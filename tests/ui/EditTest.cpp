@@ -38,7 +38,7 @@ QImage clickedAt(Form1& form, float x, float y) {
     MemorySurface surface = copyOfSurface(*form.picOne());
     SilentView view;
     StepHistory history;
-    SelectionProtocol protocol(*state, surface, view, history);
+    SelectionProtocol protocol(state->engine, state->selection, surface, view, history);
     protocol.MouseDown(x, y);
     if (state->selection.clickStage != ClickStage::Done) {
         qWarning("the click at %g, %g was not accepted", double(x), double(y));

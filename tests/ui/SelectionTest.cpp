@@ -197,7 +197,7 @@ private slots:
         state->engine.stretchAmount = 7;
         SilentView view;
         StepHistory history;
-        SelectionProtocol protocol(*state, surface, view, history);
+        SelectionProtocol protocol(state->engine, state->selection, surface, view, history);
         protocol.Start();
         protocol.MouseDown(60, 140);
         protocol.MouseDown(140, 80);

@@ -4,10 +4,12 @@
 
 namespace vorunda {
 
-// The events that enable or disable commands. Only Save, Save As, Start, Redo,
-// the four pan buttons (always together), undo and its opposite ever change;
-// everything else stays enabled for the whole run. The main window keeps one row of switches
-// an event, and applies the row when the event happens.
+// The events that enable or disable the window's commands: its own, and the
+// click protocol's (Start, SqueezeApplied, Redo), which its view maps here.
+// Only Save, Save As, Start, Redo, the four pan buttons (always together),
+// undo, its opposite and Copy ever change; everything else stays enabled for
+// the whole run. The window keeps one row of switches an event, and applies
+// the row when the event happens.
 enum class AvailabilityEvent {
     AsLaidOut,
     StartUp,
