@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <initializer_list>
 
 namespace vorunda {
 
@@ -59,6 +60,28 @@ std::optional<QString> runFileDialog(QFileDialog& dialog, const QString& propose
     return chosen.first();
 }
 
+struct BoxButton {
+    QString caption;
+    QMessageBox::ButtonRole role;
+};
+
+// Asks `question` in a warning box titled as the window, with `buttons` in
+// their order. Enter presses the button at `defaultIndex`; Escape and the
+// close box press the last one. Returns the index of the button pressed.
+qsizetype askWarning(QWidget* parent, const QString& question,
+                     std::initializer_list<BoxButton> buttons, qsizetype defaultIndex) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorunda"), question,
+                    QMessageBox::NoButton, parent);
+    QList<QPushButton*> added;
+    for (const BoxButton& button : buttons) {
+        added.append(box.addButton(button.caption, button.role));
+    }
+    box.setDefaultButton(added[defaultIndex]);
+    box.setEscapeButton(added.last());
+    box.exec();
+    return added.indexOf(box.clickedButton());
+}
+
 } // namespace
 
 std::optional<QString> QtFilePrompts::askOpenFileName(QWidget* parent, const QString& proposedName,
@@ -97,37 +120,28 @@ void QtFilePrompts::warn(QWidget* parent, const QString& message) {
 }
 
 SaveChangesAnswer QtFilePrompts::askSaveChanges(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorunda"), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(QStringLiteral("保存する(&S)"), QMessageBox::AcceptRole);
-    QPushButton* dontSave =
-        box.addButton(QStringLiteral("保存しない(&N)"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     // Enter saves; Escape and the close box cancel, so that no key pressed by
     // chance lets the changes go.
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save) {
+    switch (askWarning(parent, question,
+                       {{QStringLiteral("保存する(&S)"), QMessageBox::AcceptRole},
+                        {QStringLiteral("保存しない(&N)"), QMessageBox::DestructiveRole},
+                        {QStringLiteral("キャンセル"), QMessageBox::RejectRole}},
+                       0)) {
+    case 0:
         return SaveChangesAnswer::Save;
-    }
-    if (box.clickedButton() == dontSave) {
+    case 1:
         return SaveChangesAnswer::DontSave;
+    default:
+        return SaveChangesAnswer::Cancel;
     }
-    return SaveChangesAnswer::Cancel;
 }
 
 bool QtFilePrompts::askOverwrite(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorunda"), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* overwrite =
-        box.addButton(QStringLiteral("上書きする(&O)"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     // What is lost cannot come back: only a deliberate click overwrites.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == overwrite;
+    return askWarning(parent, question,
+                      {{QStringLiteral("上書きする(&O)"), QMessageBox::DestructiveRole},
+                       {QStringLiteral("キャンセル"), QMessageBox::RejectRole}},
+                      1) == 0;
 }
 
 } // namespace vorunda

@@ -115,6 +115,8 @@ private slots:
     void addedExtensionIsAskedAboutBeforeReplacing();
     void openListsEveryPicture();
     void overwriteQuestionDefaultsToGoingBack();
+    void saveChangesQuestionAnswers_data();
+    void saveChangesQuestionAnswers();
     void saveAsAsksBeforeReplacing_data();
     void saveAsAsksBeforeReplacing();
     void warningIsAMessageBox();
@@ -328,6 +330,40 @@ void QtFilePromptsTest::overwriteQuestionDefaultsToGoingBack() {
         }
     });
     QVERIFY(dialog.askOverwrite(nullptr, QStringLiteral("上書きしますか？")));
+}
+
+// Before changes are lost: Enter saves, Escape and the close box go back, and
+// only a click on 保存しない lets them go.
+void QtFilePromptsTest::saveChangesQuestionAnswers_data() {
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter") << "enter" << int(SaveChangesAnswer::Save);
+    QTest::newRow("Escape") << "escape" << int(SaveChangesAnswer::Cancel);
+    QTest::newRow("close box") << "close" << int(SaveChangesAnswer::Cancel);
+    QTest::newRow("保存しない") << "保存しない(&N)" << int(SaveChangesAnswer::DontSave);
+    QTest::newRow("キャンセル") << "キャンセル" << int(SaveChangesAnswer::Cancel);
+}
+
+void QtFilePromptsTest::saveChangesQuestionAnswers() {
+    QFETCH(QString, act);
+    QFETCH(int, answer);
+    CommonDialog1 dialog;
+    whenShown<QMessageBox>([act](QMessageBox* box) {
+        if (act == QStringLiteral("enter")) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (act == QStringLiteral("escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (act == QStringLiteral("close")) {
+            box->close();
+        } else {
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == act) {
+                    button->click();
+                }
+            }
+        }
+    });
+    QCOMPARE(int(dialog.askSaveChanges(nullptr, QStringLiteral("保存しますか？"))), answer);
 }
 
 void QtFilePromptsTest::saveAsAsksBeforeReplacing_data() {
