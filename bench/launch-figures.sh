@@ -15,15 +15,10 @@ bash scripts/build.sh >/dev/null
 export XDG_RUNTIME_DIR=$(mktemp -d)
 cmake --build build --target bare_window launch_probe >/dev/null
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+trap 'kill ${xvfb_pid:-} 2>/dev/null || true' EXIT
+# shellcheck source=bench/private-display.sh
+source bench/private-display.sh
+start_private_display 90
 
 program_times=() program_rss=() bare_times=() bare_rss=()
 # One unmeasured start of each, so both run with warm file caches.
