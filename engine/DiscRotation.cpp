@@ -1,6 +1,7 @@
 #include "Angles.h"
 #include "DiscShape.h"
 #include "ImageEngine.h"
+#include "UpperVectorState.h"
 
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,7 @@ void turnRow(TurnProducts products, int radius, int dy, int firstDx, int count,
 } // namespace
 
 void ImageEngine::RotateDisc() {
+    clearUpperVectorState();
     PixelGrid& grid = state_.workGrid;
     const int radius = state_.guideRadius;
     const int lastColumn = lastAreaIndex(surface_.W());

@@ -1,6 +1,7 @@
 #include "Angles.h"
 #include "DiscShape.h"
 #include "ImageEngine.h"
+#include "UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,6 +288,7 @@ void clearMarks(MarkGrid& marks, int lastColumn, int lastRow) {
 } // namespace
 
 void ImageEngine::SqueezeCircle() {
+    clearUpperVectorState();
     const int lastColumn = lastAreaIndex(surface_.W());
     const int lastRow = lastAreaIndex(surface_.H());
     const CirclePaths paths(state_);
@@ -322,6 +324,7 @@ void ImageEngine::SqueezeUpperRight() {
 }
 
 void ImageEngine::PaintCircle() {
+    clearUpperVectorState();
     const int radius = std::max<int>(state_.circleRadius, 0);
     const double centerX = state_.shownCenterX;
     const int centerY = state_.shownCenterY;
