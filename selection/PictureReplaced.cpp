@@ -5,16 +5,15 @@
 namespace vorunda {
 
 void SelectionProtocol::PictureReplaced() {
-    SelectionState& selection = selection_;
-    for (int i = 0; i < selection.guideCount; ++i) {
-        selection.guideColor[i] =
-            picOne_.readPixel(static_cast<float>(selection.guideX[i]), selection.guideY[i]);
+    for (int i = 0; i < selection_.guideCount; ++i) {
+        selection_.guideColor[i] =
+            picOne_.readPixel(static_cast<float>(selection_.guideX[i]), selection_.guideY[i]);
     }
-    for (int i = 0; i < selection.markerCount; ++i) {
-        selection.markerColor[i] = picOne_.readPixel(static_cast<float>(selection.markerX[i]),
-                                                     static_cast<float>(selection.markerY[i]));
+    for (int i = 0; i < selection_.markerCount; ++i) {
+        selection_.markerColor[i] = picOne_.readPixel(static_cast<float>(selection_.markerX[i]),
+                                                      static_cast<float>(selection_.markerY[i]));
     }
-    selection.firstPickColor = picOne_.readPixel(selection.firstPickX, selection.firstPickY);
+    selection_.firstPickColor = picOne_.readPixel(selection_.firstPickX, selection_.firstPickY);
 }
 
 } // namespace vorunda

@@ -45,8 +45,6 @@ SelectionProtocol::SelectionProtocol(EngineState& engine, SelectionState& select
 
 void SelectionProtocol::Start() {
     BusyScope busy(view_);
-    EngineState& engine = engine_;
-    SelectionState& selection = selection_;
 
     view_.setCaption(Caption::labX1, {});
     view_.setCaption(Caption::labX2, {});
@@ -54,27 +52,27 @@ void SelectionProtocol::Start() {
     view_.setCaption(Caption::labY2, {});
 
     // Before any dot is drawn, so neither grid ever holds one.
-    capture(picOne_, engine.origGrid, engine.workGrid);
+    capture(picOne_, engine_.origGrid, engine_.workGrid);
 
-    selection.guideCount = 0;
+    selection_.guideCount = 0;
     const double smallerSide = picOne_.W() < picOne_.H() ? picOne_.W() : picOne_.H();
     const std::int16_t R = roundToInt16(smallerSide / 2.0);
-    engine.guideRadius = R;
+    engine_.guideRadius = R;
 
     // Counter-clockwise on screen from the rightmost point (2R, R).
     for (int degrees = 0; degrees < 360; degrees += GUIDE_STEP) {
         const double angle = degrees * RAD_PER_DEG;
         const double gx = R * std::cos(angle) + R;
         const auto gy = static_cast<std::int16_t>(R - roundToInt16(R * std::sin(angle)));
-        const int i = selection.guideCount;
-        selection.guideColor[i] = picOne_.readPixel(static_cast<float>(gx), gy);
+        const int i = selection_.guideCount;
+        selection_.guideColor[i] = picOne_.readPixel(static_cast<float>(gx), gy);
         picOne_.writePixel(static_cast<float>(gx), gy, MARKER_BLUE);
-        selection.guideX[i] = gx;
-        selection.guideY[i] = gy;
-        ++selection.guideCount;
+        selection_.guideX[i] = gx;
+        selection_.guideY[i] = gy;
+        ++selection_.guideCount;
     }
 
-    selection.clickStage = ClickStage::WaitingFirstEnd;
+    selection_.clickStage = ClickStage::WaitingFirstEnd;
     preview_.forget();
     view_.setCaption(Caption::labMes, ASK_FIRST_END);
     view_.notify(SelectionEvent::Start);
@@ -168,70 +166,68 @@ void SelectionProtocol::MouseMove(float x, float y) {
 }
 
 bool SelectionProtocol::FirstClick(float x, float y) {
-    SelectionState& selection = selection_;
     const int R = engine_.guideRadius;
     // Strictly inside the guide circle.
     if (!(distanceFromGuideCenter(x, y, R) < R)) {
         return false;
     }
-    selection.pickX[0] = x;
-    selection.pickY[0] = roundToInt16(y);
+    selection_.pickX[0] = x;
+    selection_.pickY[0] = roundToInt16(y);
     view_.setCaption(Caption::labX1, coordinateText(x));
     view_.setCaption(Caption::labY1, coordinateText(y));
-    selection.markerCount = 0;
-    selection.firstPickColor = picOne_.readPixel(x, y);
+    selection_.markerCount = 0;
+    selection_.firstPickColor = picOne_.readPixel(x, y);
     picOne_.writePixel(x, y, MARKER_BLUE);
-    selection.firstPickX = roundToInt16(x);
-    selection.firstPickY = roundToInt16(y);
+    selection_.firstPickX = roundToInt16(x);
+    selection_.firstPickY = roundToInt16(y);
     view_.setCaption(Caption::labMes, ASK_SECOND_END);
     return true;
 }
 
 bool SelectionProtocol::SecondClick(float x, float y) {
-    EngineState& engine = engine_;
-    SelectionState& selection = selection_;
 
     // An even horizontal distance makes half of it a whole number.
-    const float x2 = roundToInt32(std::abs(double{selection.pickX[0]} - x)) % 2 != 0 ? x + 1.0f : x;
-    selection.pickX[1] = x2;
-    selection.pickY[1] = roundToInt16(y);
+    const float x2 =
+        roundToInt32(std::abs(double{selection_.pickX[0]} - x)) % 2 != 0 ? x + 1.0f : x;
+    selection_.pickX[1] = x2;
+    selection_.pickY[1] = roundToInt16(y);
     view_.setCaption(Caption::labX2, coordinateText(x2));
     view_.setCaption(Caption::labY2, coordinateText(y));
 
-    const double spanX = std::abs(double{selection.pickX[0]} - double{selection.pickX[1]});
-    const double spanY = std::abs(selection.pickY[1] - selection.pickY[0]);
+    const double spanX = std::abs(double{selection_.pickX[0]} - double{selection_.pickX[1]});
+    const double spanY = std::abs(selection_.pickY[1] - selection_.pickY[0]);
     if (std::sqrt(spanY * spanY + spanX * spanX) < MIN_DIAMETER) {
         return false; // the first marker stays
     }
 
-    picOne_.writePixel(selection.firstPickX, selection.firstPickY, selection.firstPickColor);
+    picOne_.writePixel(selection_.firstPickX, selection_.firstPickY, selection_.firstPickColor);
 
     const double halfDx = spanX / 2.0;
     const double halfDy = spanY / 2.0;
     // Equal x makes the second click the left end.
-    const int left = selection.pickX[0] < selection.pickX[1] ? 0 : 1;
-    selection.leftX = selection.pickX[left];
-    selection.leftY = selection.pickY[left];
-    selection.rightX = selection.pickX[1 - left];
-    selection.rightY = selection.pickY[1 - left];
-    selection.topY =
-        selection.pickY[0] < selection.pickY[1] ? selection.pickY[0] : selection.pickY[1];
+    const int left = selection_.pickX[0] < selection_.pickX[1] ? 0 : 1;
+    selection_.leftX = selection_.pickX[left];
+    selection_.leftY = selection_.pickY[left];
+    selection_.rightX = selection_.pickX[1 - left];
+    selection_.rightY = selection_.pickY[1 - left];
+    selection_.topY =
+        selection_.pickY[0] < selection_.pickY[1] ? selection_.pickY[0] : selection_.pickY[1];
 
     const std::int16_t r = roundToInt16(std::sqrt(halfDy * halfDy + halfDx * halfDx));
-    engine.circleRadius = r;
-    engine.centerX = halfDx + selection.leftX;
-    engine.centerY = roundToInt16(halfDy + selection.topY);
-    engine.shownCenterX = engine.centerX;
-    engine.shownCenterY = engine.centerY;
+    engine_.circleRadius = r;
+    engine_.centerX = halfDx + selection_.leftX;
+    engine_.centerY = roundToInt16(halfDy + selection_.topY);
+    engine_.shownCenterX = engine_.centerX;
+    engine_.shownCenterY = engine_.centerY;
 
     // Only these sampled points of the circle must lie strictly inside the
     // guide circle; they are also the circle's marker dots.
     const int step = r <= 20 ? 10 : 5;
-    const int R = engine.guideRadius;
+    const int R = engine_.guideRadius;
     const auto circlePoint = [&](int degrees) {
         const double angle = degrees * RAD_PER_DEG;
-        return std::pair{engine.centerX + r * std::cos(angle),
-                         engine.centerY - r * std::sin(angle)};
+        return std::pair{engine_.centerX + r * std::cos(angle),
+                         engine_.centerY - r * std::sin(angle)};
     };
     for (int degrees = 0; degrees < 360; degrees += step) {
         const auto [px, py] = circlePoint(degrees);
@@ -244,13 +240,13 @@ bool SelectionProtocol::SecondClick(float x, float y) {
         const auto [px, py] = circlePoint(degrees);
         drawMarker(px, py);
     }
-    drawMarker(engine.centerX, engine.centerY);
+    drawMarker(engine_.centerX, engine_.centerY);
     // The quarter point nearer the left end, then the one nearer the right end.
-    const double leftX = selection.leftX;
-    const double topY = selection.topY;
-    if (selection.leftY == selection.topY) {
-        drawMarker(leftX + halfDx / 2, selection.leftY + halfDy / 2);
-        drawMarker(leftX + 3 * halfDx / 2, selection.leftY + 3 * halfDy / 2);
+    const double leftX = selection_.leftX;
+    const double topY = selection_.topY;
+    if (selection_.leftY == selection_.topY) {
+        drawMarker(leftX + halfDx / 2, selection_.leftY + halfDy / 2);
+        drawMarker(leftX + 3 * halfDx / 2, selection_.leftY + 3 * halfDy / 2);
     } else {
         drawMarker(leftX + halfDx / 2, topY + 3 * halfDy / 2);
         drawMarker(leftX + 3 * halfDx / 2, topY + halfDy / 2);
@@ -262,13 +258,12 @@ bool SelectionProtocol::SecondClick(float x, float y) {
 }
 
 void SelectionProtocol::drawMarker(double x, double y) {
-    SelectionState& selection = selection_;
-    const int i = selection.markerCount;
-    selection.markerColor[i] = picOne_.readPixel(static_cast<float>(x), static_cast<float>(y));
+    const int i = selection_.markerCount;
+    selection_.markerColor[i] = picOne_.readPixel(static_cast<float>(x), static_cast<float>(y));
     picOne_.writePixel(static_cast<float>(x), static_cast<float>(y), MARKER_BLUE);
-    selection.markerX[i] = x;
-    selection.markerY[i] = y;
-    ++selection.markerCount;
+    selection_.markerX[i] = x;
+    selection_.markerY[i] = y;
+    ++selection_.markerCount;
 }
 
 } // namespace vorunda
