@@ -185,7 +185,6 @@ bool SelectionProtocol::FirstClick(float x, float y) {
 }
 
 bool SelectionProtocol::SecondClick(float x, float y) {
-
     // An even horizontal distance makes half of it a whole number.
     const float x2 =
         roundToInt32(std::abs(double{selection_.pickX[0]} - x)) % 2 != 0 ? x + 1.0f : x;

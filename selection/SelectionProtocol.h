@@ -78,9 +78,9 @@ public:
     bool ThirdClick(float x, float y);
 
     // Parts of the third click, open for tests.
-    // Writes back the colors saved under every dot, the last drawn first, so
-    // that each pixel gets the color it had before Start, also where dots share
-    // a pixel (the later dot saved the blue of the earlier one).
+    // Writes back the colors saved under the dots the selection shows, the
+    // last drawn first (ShownDots.h), so that each pixel gets the color it had
+    // before Start, also where dots share a pixel.
     void ClearDots();
     // Whether (x, y) lies strictly below the diameter's line on screen.
     bool IsOnForwardSide(float x, float y) const;

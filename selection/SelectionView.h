@@ -17,8 +17,9 @@ enum class Caption { labMes, labX1, labY1, labX2, labY2 };
 enum class SqueezeHalf { Forward = 0, Reverse = 1 };
 
 // What the click protocol needs of the window besides the picture: captions,
-// word of what it did (the window switches its commands) and the busy pointer. The main window
-// provides the real one; SilentView lets the protocol run on a picture surface with no window.
+// word of what it did (the window switches its commands) and the busy
+// pointer. The main window provides the real one; SilentView lets the
+// protocol run on a picture surface with no window.
 class SelectionView {
 public:
     virtual ~SelectionView() = default;

@@ -13,10 +13,10 @@ namespace vorunda {
 // pixel the color from before both comes back. Outside a selection, and on a
 // surface that shows no dots, it changes nothing.
 //
-// One rule for the picture itself, when a selection ends before its third
-// click, and for a copy of it: what Copy puts on the clipboard, and what tells
-// whether the picture changed, leave the guides out, as they are no part of
-// the user's work.
+// One rule for the picture itself (before the third click squeezes it, or when
+// a selection ends before that click), for the preview's copy of it, and for
+// the copy that Copy puts on the clipboard and that tells whether the picture
+// changed: those leave the guides out, as they are no part of the user's work.
 void ClearShownDots(const SelectionState& selection, PictureSurface& surface);
 
 } // namespace vorunda

@@ -1,6 +1,7 @@
 #include "selection/SqueezePreview.h"
 
 #include "engine/Rounding.h"
+#include "selection/ShownDots.h"
 #include "selection/SqueezeSteps.h"
 
 namespace vorunda {
@@ -94,7 +95,7 @@ bool SqueezePreview::ready(SqueezeHalf half, bool& redrawn) {
     picture_.readBlock(area, pictureCopy_.data(), area.width);
     layer->writeBlock(area, pictureCopy_.data(), area.width);
 
-    clearDots(selection_, *layer);
+    ClearShownDots(selection_, *layer);
     squeezeHalf(engine, selection_, *layer, half);
     drawn_[i] = true;
     drawnStretch_[i] = window.stretchAmount;

@@ -59,22 +59,6 @@ SqueezeHalf halfAt(const EngineState& engine, const SelectionState& selection, f
     return below ? SqueezeHalf::Forward : SqueezeHalf::Reverse;
 }
 
-void clearDots(const SelectionState& selection, PictureSurface& surface) {
-    // Each at the real coordinates it was drawn at, the last drawn first.
-    for (int i = selection.markerCount - 1; i >= 0; --i) {
-        surface.writePixel(static_cast<float>(selection.markerX[i]),
-                           static_cast<float>(selection.markerY[i]), selection.markerColor[i]);
-    }
-    clearGuideDots(selection, surface);
-}
-
-void clearGuideDots(const SelectionState& selection, PictureSurface& surface) {
-    for (int i = selection.guideCount - 1; i >= 0; --i) {
-        surface.writePixel(static_cast<float>(selection.guideX[i]), selection.guideY[i],
-                           selection.guideColor[i]);
-    }
-}
-
 void squeezeHalf(EngineState& engine, const SelectionState& selection, PictureSurface& surface,
                  SqueezeHalf half) {
     const double angle = diameterAngle(selection);

@@ -19,13 +19,6 @@ bool insideSelectedCircle(const EngineState& engine, float x, float y);
 // strictly below the diameter's line on screen.
 SqueezeHalf halfAt(const EngineState& engine, const SelectionState& selection, float x, float y);
 
-// Writes back the colors saved under every guide and marker dot, the last
-// drawn first, so that each pixel gets the color it had before Start, also
-// where dots share a pixel (the later dot saved the blue of the earlier one).
-void clearDots(const SelectionState& selection, PictureSurface& surface);
-// The same for the guide dots alone.
-void clearGuideDots(const SelectionState& selection, PictureSurface& surface);
-
 // The whole squeeze of `half`: the disc turned so that the half lies below
 // the level diameter, squeezed, turned back and painted onto `surface`.
 // Changes workGrid, markGrid, the centre and turnAngle of `engine`.

@@ -1,5 +1,6 @@
 #include "history/PictureStep.h"
 #include "selection/SelectionProtocol.h"
+#include "selection/ShownDots.h"
 #include "selection/SqueezeSteps.h"
 
 // The protocol's third click and its parts: the steps of SqueezeSteps.h run
@@ -24,7 +25,7 @@ bool SelectionProtocol::ThirdClick(float x, float y) {
 }
 
 void SelectionProtocol::ClearDots() {
-    clearDots(selection_, picOne_);
+    ClearShownDots(selection_, picOne_);
 }
 
 bool SelectionProtocol::IsOnForwardSide(float x, float y) const {
